@@ -1,0 +1,58 @@
+#include "Application.h"
+
+#include "Dialogs.h"
+
+#include <QMessageBox>
+
+#include <csignal>
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+
+void Application::Initialize()
+{
+    // A write beyond a file-size limit must fail as an error, not end the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    setApplicationName(QStringLiteral("QuelorinKelvaro"));
+    setApplicationVersion(QStringLiteral("1.4.20160122"));
+    setOrganizationName(QStringLiteral("Pelnor"));
+    setDesktopFileName(QStringLiteral("quelorinkelvaro"));
+    setQuitOnLastWindowClosed(true);
+}
+
+void Application::SetTitle(const QString &title)
+{
+    dialogs::SetApplicationTitle(title);
+}
+
+void RunCreationHandler(const std::function<void()> &handler)
+{
+    dialogs::Guarded(handler);
+}
+
+int Application::Run()
+{
+    if (m_mainForm)
+        m_mainForm->show();
+    const int code = exec();
+    delete m_mainForm;
+    m_mainForm = nullptr;
+    return code;
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    // Handlers are guarded where they are bound; this catches whatever slips past them.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        dialogs::ReportException(e);
+    }
+    return false;
+}
+
+void ReportFatal(const QString &message)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), dialogs::ExceptionReportText(message),
+                    QMessageBox::Ok);
+    box.exec();
+}

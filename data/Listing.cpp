@@ -1,0 +1,21 @@
+#include "Listing.h"
+
+namespace listing {
+
+QString LikePattern(const QString &keyword)
+{
+    return QLatin1Char('%') + keyword + QLatin1Char('%');
+}
+
+QString FullListCountText(int count)
+{
+    return QStringLiteral("共") + QString::number(count) + QStringLiteral("条信息");
+}
+
+QString SearchCountText(const QString &keyword, int count)
+{
+    return QStringLiteral("关于") + keyword + QStringLiteral("的信息,共搜索到") + QString::number(count)
+        + QStringLiteral("条");
+}
+
+} // namespace listing

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+// One entry of the human-readable content source.
+struct ContentEntry {
+    QString name;
+    QStringList lines;   // joined with "<br>" into the stored text
+    bool credit = false; // the stored text ends with the credit link
+    QString file;
+    int line = 0;        // line of the entry's header
+    QList<int> lineNumbers; // file line of each text line
+};
+
+// A refusal, naming the file, the line and the entry where that is known.
+class ContentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads one source file: "=== name" opens an entry, "@credit" right after it marks the
+// credit link, every other non-blank line is a line of the text. Throws ContentError.
+QList<ContentEntry> ParseContentSource(const QString &fileName, const QByteArray &utf8);
+
+// The credit link exactly as stored at the end of marked texts.
+QString StoredCreditLink(const QString &sourceSiteHost, const QString &creditLabel);
+
+// The stored text of an entry: its lines joined with "<br>", then the credit link if marked.
+QString StoredText(const ContentEntry &entry, const QString &sourceSiteHost, const QString &creditLabel);
+
+// Checks a whole source (all files) and returns it in code-point order of the names.
+// Throws ContentError for a duplicate, empty or over-long name, an empty text, "【" anywhere,
+// "#" outside the credit link, or "<br>" doubled or at either end of a text.
+QList<ContentEntry> CheckAndOrder(QList<ContentEntry> entries, const QString &sourceSiteHost,
+                                  const QString &creditLabel);

@@ -1,0 +1,105 @@
+// Builds the entry database from the content source; with --report, prints the figures
+// of each range of keys instead.
+#include "ContentSource.h"
+#include "DatabaseWriter.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+int usage()
+{
+    std::fputs("usage: qk_contentgen --host HOST --label LABEL (--out DB | --report [--range A-B]...) FILE...\n",
+               stderr);
+    return 2;
+}
+
+void report(const QList<ContentEntry> &entries, const QString &host, const QString &label, int first, int last)
+{
+    QList<qsizetype> lengths;
+    int withRecipes = 0, longOnes = 0, credits = 0;
+    for (int k = first; k <= last && k <= entries.size(); ++k) {
+        const ContentEntry &e = entries.at(k - 1);
+        const QString text = StoredText(e, host, label);
+        lengths.append(text.size());
+        if (text.contains(QStringLiteral("附方：")))
+            ++withRecipes;
+        if (text.size() >= 1000)
+            ++longOnes;
+        if (e.credit)
+            ++credits;
+    }
+    QTextStream out(stdout);
+    if (lengths.isEmpty()) {
+        out << "entries " << first << "-" << last << ": none\n";
+        return;
+    }
+    std::sort(lengths.begin(), lengths.end());
+    const qsizetype n = lengths.size();
+    const double median = n % 2 ? lengths.at(n / 2) : (lengths.at(n / 2 - 1) + lengths.at(n / 2)) / 2.0;
+    out << "entries " << first << "-" << last << ": " << n << " texts, median length " << median
+        << ", with 附方 " << withRecipes << " (" << QString::number(100.0 * withRecipes / n, 'f', 1)
+        << "%), 1000+ characters " << longOnes << " (" << QString::number(100.0 * longOnes / n, 'f', 1)
+        << "%), credit link " << credits << "\n";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString host, label, out;
+    bool doReport = false;
+    QList<QPair<int, int>> ranges;
+    QStringList files;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        auto next = [&]() -> QString { return i + 1 < args.size() ? args.at(++i) : QString(); };
+        if (a == QLatin1String("--host"))
+            host = next();
+        else if (a == QLatin1String("--label"))
+            label = next();
+        else if (a == QLatin1String("--out"))
+            out = next();
+        else if (a == QLatin1String("--report"))
+            doReport = true;
+        else if (a == QLatin1String("--range")) {
+            const QStringList ab = next().split(QLatin1Char('-'));
+            if (ab.size() != 2)
+                return usage();
+            ranges.append({ab.at(0).toInt(), ab.at(1).toInt()});
+        } else
+            files.append(a);
+    }
+    if (host.isEmpty() || label.isEmpty() || files.isEmpty() || (out.isEmpty() && !doReport))
+        return usage();
+    std::sort(files.begin(), files.end());
+    try {
+        QList<ContentEntry> all;
+        for (const QString &f : std::as_const(files)) {
+            QFile file(f);
+            if (!file.open(QIODevice::ReadOnly))
+                throw ContentError((f + ": cannot read: " + file.errorString()).toStdString());
+            all += ParseContentSource(f, file.readAll());
+        }
+        all = CheckAndOrder(all, host, label);
+        if (doReport) {
+            if (ranges.isEmpty())
+                ranges.append({1, int(all.size())});
+            for (const auto &[a, b] : std::as_const(ranges))
+                report(all, host, label, a, b);
+            return 0;
+        }
+        WriteEntryDatabase(out, all, host, label);
+    } catch (const ContentError &e) {
+        std::fprintf(stderr, "qk_contentgen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

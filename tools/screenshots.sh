@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Screenshots of the running program under Xvfb: the list page with an entry opened, a search,
+# and the About page. Usage: tools/screenshots.sh [BUILD_DIR] [OUT_DIR]
+set -euo pipefail
+build=${1:-build}
+out=${2:-screenshots}
+program="$build/app/quelorinkelvaro"
+for tool in Xvfb xdotool import; do
+  command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xvfb xdotool imagemagick)" >&2; exit 1; }
+done
+[ -x "$program" ] || { echo "no program at $program; build first" >&2; exit 1; }
+mkdir -p "$out"
+display=:$(( 90 + RANDOM % 100 ))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+scratch=$(mktemp -d)
+cleanup() { kill "$app" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$scratch"; }
+trap cleanup EXIT
+sleep 1
+export DISPLAY=$display TMPDIR=$scratch LANG=${LANG:-C.UTF-8}
+"$program" &
+app=$!
+win=
+for _ in $(seq 50); do
+  win=$(xdotool search --onlyvisible --name 'QuelorinKelvaro' 2>/dev/null | head -n1) && [ -n "$win" ] && break
+  sleep 0.2
+done
+[ -n "$win" ] || { echo "window did not show" >&2; exit 1; }
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$win")"
+click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.6; }
+# Open the third entry of the list (group box at 0,175 + tab header; grid at 7,37 inside).
+click 120 300
+import -window "$win" "$out/list.png"
+# Search for a keyword through the box.
+click 100 222
+xdotool type --delay 30 "人参"
+click 320 222
+import -window "$win" "$out/search.png"
+# About page: the second tab.
+click 110 190
+import -window "$win" "$out/about.png"
+echo "screenshots in $out: list.png search.png about.png"

@@ -1,0 +1,190 @@
+#include "DbGrid.h"
+
+#include "AdoComponents.h"
+#include "DataSource.h"
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+IndicatorHeader::IndicatorHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
+{
+    setSectionsClickable(false);
+    setHighlightSections(false);
+    setSectionResizeMode(QHeaderView::Fixed);
+    setDefaultAlignment(Qt::AlignCenter);
+}
+
+void IndicatorHeader::mousePressEvent(QMouseEvent *e)
+{
+    const int row = logicalIndexAt(e->position().toPoint());
+    if (row >= 0)
+        emit rowPressed(row);
+    e->accept();
+}
+
+void IndicatorHeader::mouseMoveEvent(QMouseEvent *e)
+{
+    e->accept();
+}
+
+void IndicatorHeader::mouseReleaseEvent(QMouseEvent *e)
+{
+    e->accept();
+}
+
+void IndicatorHeader::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    e->accept();
+}
+
+DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
+{
+    auto *indicator = new IndicatorHeader(this);
+    setVerticalHeader(indicator);
+    indicator->setFixedWidth(16);
+    connect(indicator, &IndicatorHeader::rowPressed, this, [this](int row) {
+        const int column = currentIndex().isValid() ? currentIndex().column() : 1;
+        setFocus(Qt::MouseFocusReason);
+        setCurrentIndex(model()->index(row, column));
+    });
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+    setShowGrid(true);
+    setWordWrap(false);
+    setTabKeyNavigation(true);
+    setAlternatingRowColors(false);
+}
+
+AdoQuery *DbGrid::query() const
+{
+    return m_source ? m_source->DataSet() : nullptr;
+}
+
+void DbGrid::setDataSource(DataSource *source)
+{
+    m_source = source;
+    setModel(source);
+    connect(source, &QAbstractItemModel::modelReset, this, &DbGrid::rebuildColumns);
+    connect(source->DataSet(), &AdoQuery::currentChanged, this, &DbGrid::followRecord);
+}
+
+int DbGrid::defaultColumnWidth(int column) const
+{
+    // Text fields are sized for their full display width of 255 characters.
+    const int chars = column == 0 ? 11 : 255;
+    return chars * fontMetrics().averageCharWidth() + 4;
+}
+
+void DbGrid::rebuildColumns()
+{
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    for (int c = 0; c < model()->columnCount(); ++c) {
+        setColumnHidden(c, false);
+        setColumnWidth(c, defaultColumnWidth(c));
+    }
+    followRecord(query()->RecNo());
+}
+
+void DbGrid::followRecord(int row)
+{
+    if (m_syncing || !model())
+        return;
+    m_syncing = true;
+    if (row < 0) {
+        if (model()->rowCount() > 0)
+            row = 0;
+    }
+    if (row >= 0 && row < model()->rowCount()) {
+        int column = currentIndex().isValid() ? currentIndex().column() : -1;
+        if (column < 0 || isColumnHidden(column)) {
+            column = 0;
+            while (column < model()->columnCount() - 1 && isColumnHidden(column))
+                ++column;
+        }
+        const QModelIndex target = model()->index(row, column);
+        if (currentIndex() != target)
+            selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+        scrollTo(target);
+    }
+    m_syncing = false;
+}
+
+void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    AdoQuery *q = query();
+    if (m_syncing || !q || !q->Active() || !current.isValid() || current.row() == q->RecNo())
+        return;
+    m_syncing = true;
+    const bool ok = dialogs::Guarded([&] { q->SetRecNo(current.row()); });
+    m_syncing = false;
+    if (!ok || current.row() != q->RecNo())
+        QMetaObject::invokeMethod(this, [this] { followRecord(query()->RecNo()); }, Qt::QueuedConnection);
+}
+
+void DbGrid::mousePressEvent(QMouseEvent *e)
+{
+    const QModelIndex at = indexAt(e->position().toPoint());
+    m_pressButton = e->button();
+    m_pressOnCurrent = at.isValid() && at == currentIndex() && state() != EditingState;
+    QTableView::mousePressEvent(e);
+}
+
+void DbGrid::mouseReleaseEvent(QMouseEvent *e)
+{
+    const bool click = e->button() == Qt::LeftButton && m_pressButton == Qt::LeftButton && !m_pressOnCurrent
+        && indexAt(e->position().toPoint()).isValid();
+    m_pressButton = Qt::NoButton;
+    QTableView::mouseReleaseEvent(e);
+    if (click)
+        emit cellClick();
+}
+
+void DbGrid::keyPressEvent(QKeyEvent *e)
+{
+    AdoQuery *q = query();
+    if (q && q->Active() && state() != EditingState) {
+        const bool ctrl = e->modifiers() & Qt::ControlModifier;
+        if (e->key() == Qt::Key_Delete && ctrl) {
+            dialogs::Guarded([&] {
+                if (dialogs::hooks().confirm(QStringLiteral("Delete record?")))
+                    q->Delete();
+            });
+            return;
+        }
+        if (e->key() == Qt::Key_Insert && e->modifiers() == Qt::NoModifier) {
+            dialogs::Guarded([&] { q->Insert(); });
+            return;
+        }
+        if (e->key() == Qt::Key_Down && e->modifiers() == Qt::NoModifier && q->RecNo() == q->rowCount() - 1) {
+            // Down on the last row opens a new one, unless the last row is already an empty new one.
+            if (!(q->state() == AdoQuery::State::Insert && !q->Modified()))
+                dialogs::Guarded([&] { q->Append(); });
+            return;
+        }
+        if (e->key() == Qt::Key_Escape && q->state() != AdoQuery::State::Browse) {
+            dialogs::Guarded([&] { q->Cancel(); });
+            return;
+        }
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void DbGrid::focusOutEvent(QFocusEvent *e)
+{
+    QTableView::focusOutEvent(e);
+    AdoQuery *q = query();
+    QWidget *now = QApplication::focusWidget();
+    const bool inside = now && (now == this || isAncestorOf(now));
+    // A new row that received no input goes when the focus leaves the list.
+    if (!inside && q && q->state() == AdoQuery::State::Insert && !q->Modified())
+        dialogs::Guarded([&] { q->Cancel(); });
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QHeaderView>
+#include <QPersistentModelIndex>
+#include <QTableView>
+
+class AdoQuery;
+class DataSource;
+
+// The indicator column: marks the current row; a press moves the current row and does nothing else.
+class IndicatorHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit IndicatorHeader(QWidget *parent = nullptr);
+signals:
+    void rowPressed(int row);
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+};
+
+// The data-aware list: follows the current record of its data source's query both ways, edits
+// in place, and adds and deletes rows by keyboard the way a database grid does.
+class DbGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DbGrid(QWidget *parent = nullptr);
+
+    void setDataSource(DataSource *source);
+    DataSource *dataSource() const { return m_source; }
+
+signals:
+    // Left button released over a data cell, unless the press opened the editor of the current cell.
+    void cellClick();
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    AdoQuery *query() const;
+    void followRecord(int row);
+    void rebuildColumns();
+    int defaultColumnWidth(int column) const;
+
+    DataSource *m_source = nullptr;
+    bool m_syncing = false;
+    Qt::MouseButton m_pressButton = Qt::NoButton;
+    bool m_pressOnCurrent = false;
+};
