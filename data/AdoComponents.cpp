@@ -338,44 +338,53 @@ void AdoQuery::Cancel()
 {
     if (m_state == State::Edit) {
         m_rows[m_current] = m_original;
+        m_original.clear();
+        m_modified = false;
+        setState(State::Browse);
         emit rowChanged(m_current);
     } else if (m_state == State::Insert) {
-        const int row = m_current;
-        m_rows.removeAt(row);
-        emit rowRemoved(row);
-        m_current = -1;
-        setCurrent(m_rows.isEmpty() ? -1 : qMin(row, int(m_rows.size()) - 1));
-    } else {
-        return;
+        // Settled before the rows change: the list may move the current row meanwhile.
+        m_modified = false;
+        m_state = State::Browse;
+        removeCurrent();
+        emit stateChanged();
     }
-    m_original.clear();
+}
+
+void AdoQuery::removeCurrent()
+{
+    const int row = m_current;
+    emit rowAboutToBeRemoved(row);
+    m_rows.removeAt(row);
+    m_current = -1;
+    emit rowRemoved(row);
+    setCurrent(m_rows.isEmpty() ? -1 : qMin(row, int(m_rows.size()) - 1));
+}
+
+void AdoQuery::insertBlank(int at)
+{
+    emit rowAboutToBeInserted(at);
+    m_rows.insert(at, QVariantList(FieldCount()));
+    m_current = -1;
     m_modified = false;
-    setState(State::Browse);
+    m_state = State::Insert;
+    emit rowInserted(at);
+    setCurrent(at);
+    emit stateChanged();
 }
 
 void AdoQuery::Insert()
 {
     requireActive();
     Post();
-    const int at = m_current < 0 ? 0 : m_current;
-    m_rows.insert(at, QVariantList(FieldCount()));
-    emit rowInserted(at);
-    m_current = -1;
-    setCurrent(at);
-    m_modified = false;
-    setState(State::Insert);
+    insertBlank(m_current < 0 ? 0 : m_current);
 }
 
 void AdoQuery::Append()
 {
     requireActive();
     Post();
-    const int at = int(m_rows.size());
-    m_rows.append(QVariantList(FieldCount()));
-    emit rowInserted(at);
-    setCurrent(at);
-    m_modified = false;
-    setState(State::Insert);
+    insertBlank(int(m_rows.size()));
 }
 
 void AdoQuery::Delete()
@@ -395,9 +404,5 @@ void AdoQuery::Delete()
     q.bindValue(0, key);
     if (!q.exec())
         raiseSql(q.lastError());
-    const int row = m_current;
-    m_rows.removeAt(row);
-    emit rowRemoved(row);
-    m_current = -1;
-    setCurrent(m_rows.isEmpty() ? -1 : qMin(row, int(m_rows.size()) - 1));
+    removeCurrent();
 }

@@ -74,7 +74,9 @@ signals:
     void aboutToReset();
     void reset();
     void rowChanged(int row);
+    void rowAboutToBeInserted(int row);
     void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void currentChanged(int row);
     void stateChanged();
@@ -86,6 +88,8 @@ private:
     QString baseTable() const;
     void postUpdate();
     void postInsert();
+    void insertBlank(int at);
+    void removeCurrent(); // from the rows only; the caller has settled the state
 
     AdoConnection *m_connection;
     QStringList m_sql;

@@ -12,22 +12,27 @@ DataSource::DataSource(AdoQuery *dataSet, QObject *parent) : QAbstractTableModel
     connect(m_query, &AdoQuery::rowChanged, this, [this](int row) {
         emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
-    connect(m_query, &AdoQuery::rowInserted, this, [this](int row) {
-        // The blank row of an empty result turns into the new record.
-        if (m_query->rowCount() == 1) {
-            emit dataChanged(index(0, 0), index(0, columnCount() - 1));
-            return;
-        }
-        beginInsertRows(QModelIndex(), row, row);
-        endInsertRows();
+    // An open result always shows at least one row: the blank row of an empty result turns
+    // into the first new record and back, without a row being added or taken away.
+    connect(m_query, &AdoQuery::rowAboutToBeInserted, this, [this](int row) {
+        if (m_query->rowCount() > 0)
+            beginInsertRows(QModelIndex(), row, row);
     });
-    connect(m_query, &AdoQuery::rowRemoved, this, [this](int row) {
-        if (m_query->rowCount() == 0) {
+    connect(m_query, &AdoQuery::rowInserted, this, [this](int row) {
+        if (m_query->rowCount() > 1)
+            endInsertRows();
+        else
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+    connect(m_query, &AdoQuery::rowAboutToBeRemoved, this, [this](int row) {
+        if (m_query->rowCount() > 1)
+            beginRemoveRows(QModelIndex(), row, row);
+    });
+    connect(m_query, &AdoQuery::rowRemoved, this, [this](int) {
+        if (m_query->rowCount() > 0)
+            endRemoveRows();
+        else
             emit dataChanged(index(0, 0), index(0, columnCount() - 1));
-            return;
-        }
-        beginRemoveRows(QModelIndex(), row, row);
-        endRemoveRows();
     });
     auto remark = [this] {
         const int old = m_marked;

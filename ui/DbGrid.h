@@ -31,6 +31,7 @@ public:
 
     void setDataSource(DataSource *source);
     DataSource *dataSource() const { return m_source; }
+    bool editing() const { return state() == EditingState; } // the in-place editor is open
 
 signals:
     // Left button released over a data cell, unless the press opened the editor of the current cell.

@@ -28,6 +28,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 TForm1 *Form1 = nullptr;
 
 namespace {
@@ -202,7 +204,6 @@ void TForm1::buildLayout()
     DBGrid1->setDataSource(DataSource1);
 
     // Tab order of the layout: the pages first, then the bottom buttons right to left.
-    QWidget::setTabOrder(PageControl1, DBGrid1);
     QWidget::setTabOrder(DBGrid1, Button_Copy);
     QWidget::setTabOrder(Button_Copy, Button_Refresh);
     QWidget::setTabOrder(Button_Refresh, Button_Search);
@@ -213,6 +214,18 @@ void TForm1::buildLayout()
     QWidget::setTabOrder(Memo1, Button_Close);
     QWidget::setTabOrder(Button_Close, Button_Updata);
     QWidget::setTabOrder(Button_Updata, Button_Web);
+    QWidget::setTabOrder(Button_Web, PageControl1);
+    // The window font, set on each control that has no font of its own: inheritance through the
+    // page control is not reliable once a style sheet polishes the pages.
+    const QList<QWidget *> ownFont{DBGrid1, Memo_Info, StatusBar1};
+    for (QWidget *child : findChildren<QWidget *>()) {
+        const bool own = std::any_of(ownFont.begin(), ownFont.end(),
+                                     [child](QWidget *o) { return o == child || o->isAncestorOf(child); });
+        if (!own)
+            child->setFont(font());
+    }
+    for (QLabel *l : {Label1, Label2, static_cast<QLabel *>(Label3), Label7})
+        l->adjustSize();
     PageControl1->setCurrentIndex(0);
 }
 

@@ -2,11 +2,14 @@
 
 #include "ContentSource.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <cstdio>
 
 namespace {
 
@@ -21,7 +24,8 @@ void exec(QSqlQuery &q, const QString &sql)
 void WriteEntryDatabase(const QString &path, const QList<ContentEntry> &entries, const QString &sourceSiteHost,
                         const QString &creditLabel)
 {
-    const QString tmp = path + QStringLiteral(".part");
+    // Private to this run: parallel builds may run the generator twice at once.
+    const QString tmp = path + QStringLiteral(".part") + QString::number(QCoreApplication::applicationPid());
     QFile::remove(tmp);
     const QString conn = QStringLiteral("contentgen");
     {
@@ -58,7 +62,7 @@ void WriteEntryDatabase(const QString &path, const QList<ContentEntry> &entries,
         db.close();
     }
     QSqlDatabase::removeDatabase(conn);
-    QFile::remove(path);
-    if (!QFile::rename(tmp, path))
+    // rename() replaces the old file in one step.
+    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0)
         throw ContentError(("cannot move " + tmp + " to " + path).toStdString());
 }

@@ -1,0 +1,84 @@
+// Built without the embedded database and the style, to see start-up meet their absence.
+#include "DbGrid.h"
+#include "Deployment.h"
+#include "FormFixture.h"
+#include "StyleManager.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void exceptionReportText_data();
+    void exceptionReportText();
+    void missingStyle();
+    void missingDatabase();
+};
+
+void TestDialogs::exceptionReportText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter gets a stop") << "Resource _ not found" << "Resource _ not found.";
+    QTest::newRow("stop stays single") << "Done." << "Done.";
+    QTest::newRow("comma is below the stop") << "a," << "a,";
+    QTest::newRow("dash is below the stop") << "a-" << "a-";
+    QTest::newRow("slash is above the stop") << "a/" << "a/.";
+    QTest::newRow("digit") << "code 5" << "code 5.";
+    QTest::newRow("chinese") << "错误" << "错误.";
+    QTest::newRow("closing parenthesis is below") << "(x)" << "(x)";
+    QTest::newRow("space is below") << "x " << "x ";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestDialogs::exceptionReportText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(dialogs::ExceptionReportText(message), shown);
+}
+
+void TestDialogs::missingStyle()
+{
+    FormFixture f(false);
+    QVERIFY(!TrySetStyle(QStringLiteral("Tablet Light"), true));
+    QCOMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes[0].caption, QStringLiteral("Error"));
+    QCOMPARE(f.boxes[0].text, QStringLiteral("Style 'Tablet Light' not found"));
+    QCOMPARE(f.boxes[0].button, QStringLiteral("&Close"));
+    QCOMPARE(f.boxes[0].icon, dialogs::Icon::Error);
+    QVERIFY(!TrySetStyle(QStringLiteral("Tablet Light"), false));
+    QCOMPARE(f.boxes.size(), 1);
+}
+
+void TestDialogs::missingDatabase()
+{
+    FormFixture f;
+    TForm1 *w = f.form;
+    QCOMPARE(f.texts(), QStringList{QStringLiteral("Resource _ not found.")});
+    QCOMPARE(f.boxes[0].caption, QStringLiteral("QuelorinKelvaro"));
+    QCOMPARE(f.boxes[0].icon, dialogs::Icon::Error);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("QuelorinKelvaro查询1.4.20160122"));
+    QCOMPARE(w->DBGrid1->model()->columnCount(), 0);
+    QCOMPARE(w->StatusText(), QString());
+    QVERIFY(!QFile::exists(DataFilePath()));
+    // The wheel keeps the list's own handling: nothing reports a closed query.
+    const QPointF pos(10, 10);
+    QWheelEvent e(pos, pos, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->DBGrid1->viewport(), &e);
+    QCOMPARE(f.boxes.size(), 1);
+    // Every control still works: a refresh tries again and reports the cause.
+    QTest::mouseClick(w->Button_Refresh, Qt::LeftButton);
+    QCOMPARE(f.boxes.size(), 2);
+    QCOMPARE(f.boxes[1].icon, dialogs::Icon::Error);
+    QTest::mouseClick(w->Button_Copy, Qt::LeftButton);
+    QCOMPARE(f.texts().last(), QStringLiteral("请选择一条信息再复制！"));
+    f.stop();
+    QCOMPARE(f.boxes.size(), 3);
+}
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

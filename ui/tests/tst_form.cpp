@@ -1,0 +1,710 @@
+#include "AdoComponents.h"
+#include "BuildSettings.h"
+#include "DataSource.h"
+#include "DbGrid.h"
+#include "Deployment.h"
+#include "DetailsText.h"
+#include "FormFixture.h"
+#include "Listing.h"
+#include "PageAddress.h"
+#include "StyleManager.h"
+#include "Widgets.h"
+
+#include <QClipboard>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QResource>
+#include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+
+namespace {
+
+QByteArray embedded()
+{
+    QResource r(FindResource(QStringLiteral("_"), QStringLiteral("mdb")));
+    return QByteArray(reinterpret_cast<const char *>(r.data()), r.size());
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The rows of the deployed file, read past the program, in key order.
+QList<QStringList> fileRows(const QString &path)
+{
+    QList<QStringList> rows;
+    {
+        auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("select 编号, 药名, 药性 from data"));
+            while (q.next())
+                rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    return rows;
+}
+
+int countContaining(const QList<QStringList> &rows, const QString &needle)
+{
+    int n = 0;
+    for (const auto &r : rows)
+        n += (r[1].contains(needle, Qt::CaseInsensitive) || r[2].contains(needle, Qt::CaseInsensitive)) ? 1 : 0;
+    return n;
+}
+
+QPoint cellCentre(DbGrid *grid, int row, int column)
+{
+    return grid->visualRect(grid->model()->index(row, column)).center();
+}
+
+void wheel(QWidget *target, int delta, Qt::KeyboardModifiers mods = Qt::NoModifier, Qt::ScrollPhase phase = Qt::NoScrollPhase)
+{
+    const QPointF pos(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent e(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, mods, phase, false);
+    QApplication::sendEvent(target, &e);
+}
+
+} // namespace
+
+class TestForm : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { TrySetStyle(QStringLiteral("Tablet Light"), false); }
+    void startUpShowsEveryEntry();
+    void closingRemovesTheDataFile_data();
+    void closingRemovesTheDataFile();
+    void frame();
+    void layout_data();
+    void layout();
+    void tabOrder();
+    void fontsAreSimplifiedChinese();
+    void enterAndEscapePressNothing();
+    void search_data();
+    void search();
+    void emptyKeyword();
+    void noMatchShowsMessageThenFallback();
+    void keywordBoxClears();
+    void wheel_data();
+    void wheel();
+    void wheelAtTheEndsAndOnAnEmptyResult();
+    void cellClickShowsTheEntry();
+    void otherMouseAndKeyInputLeavesThePane();
+    void copy();
+    void links();
+    void gridEditReachesTheFileAndIsGoneAfterRestart();
+    void ctrlDeleteAsksFirst();
+    void secondCopyAndKilledCopy();
+};
+
+void TestForm::startUpShowsEveryEntry()
+{
+    FormFixture f;
+    TForm1 *w = f.form;
+    QVERIFY(f.boxes.isEmpty());
+    QCOMPARE(w->windowTitle(), QStringLiteral("QuelorinKelvaro查询1.4.20160122"));
+    const QString path = DataFilePath();
+    QCOMPARE(fileBytes(path), embedded());
+    const auto rows = fileRows(path);
+    QVERIFY(rows.size() > 0);
+    QCOMPARE(w->StatusText(), listing::FullListCountText(int(rows.size())));
+    QCOMPARE(w->StatusPanel1->text(), QString());
+    QVERIFY(w->ADOConnection1->connected());
+    QCOMPARE(w->ADOQuery1->SQL(), QStringList{listing::FullListStatement});
+    QCOMPARE(w->DBGrid1->model()->rowCount(), rows.size());
+    QCOMPARE(w->DBGrid1->model()->columnCount(), 3);
+    QVERIFY(w->DBGrid1->isColumnHidden(0));
+    QVERIFY(!w->DBGrid1->isColumnHidden(1));
+    QVERIFY(w->DBGrid1->isColumnHidden(2));
+    QCOMPARE(w->DBGrid1->columnWidth(1), 300);
+    QCOMPARE(w->DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("药名"));
+    QCOMPARE(w->DBGrid1->model()->index(0, 1).data().toString(), rows[0][1]);
+    QCOMPARE(w->DBGrid1->model()->index(1, 1).data().toString(), rows[1][1]);
+    QCOMPARE(w->Memo_Info->toPlainText(), QString());
+    QCOMPARE(w->PageControl1->currentIndex(), 0);
+}
+
+void TestForm::closingRemovesTheDataFile_data()
+{
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("close button") << true;
+    QTest::newRow("close box") << false;
+}
+
+void TestForm::closingRemovesTheDataFile()
+{
+    QFETCH(bool, byButton);
+    FormFixture f;
+    const QString path = DataFilePath();
+    QVERIFY(QFile::exists(path));
+    if (byButton)
+        QTest::mouseClick(f.form->Button_Close, Qt::LeftButton);
+    else
+        f.form->close();
+    QVERIFY(!f.form->isVisible());
+    QVERIFY(!f.form->ADOConnection1->connected());
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(f.boxes.isEmpty());
+}
+
+void TestForm::frame()
+{
+    FormFixture f;
+    TForm1 *w = f.form;
+    QCOMPARE(w->size(), QSize(543, 661));
+    QCOMPARE(w->minimumSize(), QSize(543, 661));
+    QCOMPARE(w->maximumSize(), QSize(543, 661));
+    const Qt::WindowFlags flags = w->windowFlags();
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!w->windowIcon().isNull());
+    QCOMPARE(w->Image1->pixmap().size(), QSize(543, 175));
+    QCOMPARE(w->Image2->pixmap().size(), QSize(143, 199)); // shown uncut only up to 129 x 185
+    QCOMPARE(w->Label3->cursor().shape(), Qt::WhatsThisCursor);
+    QCOMPARE(w->Memo_Info->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(w->Memo_Info->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(w->Memo_Info->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(w->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(w->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(w->Memo1->toPlainText(),
+             QStringLiteral("更新说明：\n1.修正了win10下无法正常打开的错误。\n2.优化了程序皮肤。"));
+    QVERIFY(!w->StatusBar1->isSizeGripEnabled());
+    QCOMPARE(w->StatusPanel0->width(), 300);
+    QCOMPARE(w->StatusPanel1->width(), 150);
+    QCOMPARE(w->StatusPanel0->frameShadow(), QFrame::Sunken);
+    QCOMPARE(w->PageControl1->tabText(0), QStringLiteral("信息管理"));
+    QCOMPARE(w->PageControl1->tabText(1), QStringLiteral("关于我们"));
+    for (QPushButton *b : w->findChildren<QPushButton *>()) {
+        QVERIFY2(!b->isDefault() && !b->autoDefault(), qPrintable(b->objectName()));
+    }
+}
+
+void TestForm::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry"); // width -1: sized to its text
+    QTest::addColumn<QString>("text");
+    const QString web = QStringLiteral("官方网站：Pelnor ") + settings::WebsiteHost();
+    QTest::newRow("Image1") << "Image1" << "Form1" << QRect(0, 0, 543, 175) << "";
+    QTest::newRow("PageControl1") << "PageControl1" << "Form1" << QRect(0, 175, 543, 426) << "";
+    QTest::newRow("Button_Web") << "Button_Web" << "Form1" << QRect(255, 606, 75, 25) << "Pelnor";
+    QTest::newRow("Button_Updata") << "Button_Updata" << "Form1" << QRect(351, 606, 75, 25) << "软件升级";
+    QTest::newRow("Button_Close") << "Button_Close" << "Form1" << QRect(447, 606, 75, 25) << "退出";
+    QTest::newRow("StatusBar1") << "StatusBar1" << "Form1" << QRect(0, 638, 543, 23) << "";
+    QTest::newRow("searchkeyword") << "searchkeyword" << "GroupBox1" << QRect(8, 12, 249, 21) << "请输入搜索关键词";
+    QTest::newRow("Button_Search") << "Button_Search" << "GroupBox1" << QRect(283, 9, 75, 25) << "搜索";
+    QTest::newRow("Button_Refresh") << "Button_Refresh" << "GroupBox1" << QRect(363, 9, 75, 25) << "刷新";
+    QTest::newRow("Button_Copy") << "Button_Copy" << "GroupBox1" << QRect(443, 9, 75, 25) << "复制";
+    QTest::newRow("DBGrid1") << "DBGrid1" << "GroupBox1" << QRect(7, 37, 520, 181) << "";
+    QTest::newRow("Label7") << "Label7" << "GroupBox1" << QRect(9, 222, -1, -1) << "所有数据均系根据Kelvaro书籍搜集整理，仅供参考。";
+    QTest::newRow("Memo_Info") << "Memo_Info" << "GroupBox1" << QRect(7, 240, 519, 153) << "";
+    QTest::newRow("Image2") << "Image2" << "GroupBox2" << QRect(40, 32, 129, 185) << "";
+    QTest::newRow("Label1") << "Label1" << "GroupBox2" << QRect(184, 56, -1, -1) << "软件名称：QuelorinKelvaro查询";
+    QTest::newRow("Label2") << "Label2" << "GroupBox2" << QRect(184, 80, -1, -1) << "软件版本：";
+    QTest::newRow("Edit_SoftVer") << "Edit_SoftVer" << "GroupBox2" << QRect(250, 76, 121, 21) << "1.4.20160122";
+    QTest::newRow("Label3") << "Label3" << "GroupBox2" << QRect(184, 104, -1, -1) << web;
+    QTest::newRow("Memo1") << "Memo1" << "GroupBox2" << QRect(40, 223, 465, 154) << "";
+}
+
+void TestForm::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    FormFixture f;
+    auto *w = f.form->findChild<QWidget *>(name);
+    QVERIFY(w);
+    if (parent == QStringLiteral("GroupBox2"))
+        f.form->PageControl1->setCurrentIndex(1);
+    QCOMPARE(w->parentWidget()->objectName(), parent);
+    if (geometry.width() < 0) {
+        QCOMPARE(w->pos(), geometry.topLeft());
+        QCOMPARE(w->size(), w->sizeHint()); // sized to its text
+    } else {
+        QCOMPARE(w->geometry(), geometry);
+    }
+    QVERIFY2(w->geometry().bottom() < w->parentWidget()->height(), "inside its parent, not clipped");
+    QString shown;
+    if (auto *b = qobject_cast<QPushButton *>(w))
+        shown = b->text();
+    else if (auto *l = qobject_cast<QLabel *>(w))
+        shown = l->text();
+    else if (auto *e = qobject_cast<QLineEdit *>(w))
+        shown = e->text();
+    if (!text.isEmpty())
+        QCOMPARE(shown, text);
+}
+
+void TestForm::tabOrder()
+{
+    FormFixture f;
+    TForm1 *w = f.form;
+    QStringList chain;
+    QWidget *x = w->DBGrid1;
+    do {
+        chain.append(x->objectName());
+        x = x->nextInFocusChain();
+        while (x->focusPolicy() == Qt::NoFocus || !(x->focusPolicy() & Qt::TabFocus) || x->objectName().isEmpty())
+            x = x->nextInFocusChain();
+    } while (x != w->DBGrid1 && x != w->PageControl1 && chain.size() < 20);
+    chain.append(x->objectName());
+
+    QCOMPARE(chain, (QStringList{"DBGrid1", "Button_Copy", "Button_Refresh", "Button_Search", "searchkeyword", "Memo_Info",
+                                 "Edit_SoftVer", "Memo1", "Button_Close", "Button_Updata", "Button_Web", "PageControl1"}));
+}
+
+void TestForm::fontsAreSimplifiedChinese()
+{
+    FormFixture f;
+    TForm1 *w = f.form;
+    auto check = [](QWidget *widget, int px, const QString &face) {
+        const QFontInfo info(widget->font());
+        QCOMPARE(widget->font().pixelSize(), px);
+        QVERIFY2(info.family().contains(face) || info.family() == QStringLiteral("宋体")
+                     || info.family() == QStringLiteral("微软雅黑"),
+                 qPrintable(widget->objectName() + QLatin1Char(' ') + info.family()));
+    };
+    check(w->Label7, 13, QStringLiteral("CJK SC"));
+    check(w->Button_Search, 13, QStringLiteral("CJK SC"));
+    check(w->DBGrid1, 19, QStringLiteral("CJK SC"));
+    check(w->DBGrid1->horizontalHeader(), 13, QStringLiteral("CJK SC"));
+    check(w->Memo_Info, 14, QStringLiteral("Sans CJK SC"));
+    QVERIFY(w->StatusBar1->font().families().contains(QStringLiteral("Noto Sans CJK SC")));
+}
+
+void TestForm::enterAndEscapePressNothing()
+{
+    FormFixture f;
+    TForm1 *w = f.form;
+    const QString status = w->StatusText();
+    w->searchkeyword->setFocus();
+    w->searchkeyword->setText(QStringLiteral("人参"));
+    QTest::keyClick(w->searchkeyword, Qt::Key_Return);
+    QTest::keyClick(w->searchkeyword, Qt::Key_Enter);
+    QTest::keyClick(w->searchkeyword, Qt::Key_Escape);
+    QCOMPARE(w->StatusText(), status);
+    QVERIFY(f.boxes.isEmpty());
+    QVERIFY(w->isVisible());
+    QVERIFY(QFile::exists(DataFilePath()));
+}
+
+void TestForm::search_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::newRow("in a name") << "人参";
+    QTest::newRow("only in texts") << "主治";
+    QTest::newRow("latin lower") << "br";
+    QTest::newRow("latin upper") << "BR";
+    QTest::newRow("percent") << "%";
+    QTest::newRow("underscore") << "_";
+    QTest::newRow("single quote") << "'";
+    QTest::newRow("surrounding spaces") << " 甘草 ";
+    QTest::newRow("prompt text") << "请输入搜索关键词";
+}
+
+void TestForm::search()
+{
+    QFETCH(QString, keyword);
+    FormFixture f;
+    TForm1 *w = f.form;
+    const auto rows = fileRows(DataFilePath());
+    int expected = (keyword == QStringLiteral("%") || keyword == QStringLiteral("_")) ? int(rows.size())
+                                                                                       : countContaining(rows, keyword);
+    w->Memo_Info->setPlainText(QStringLiteral("上次的条目"));
+    if (keyword != QStringLiteral("请输入搜索关键词"))
+        w->searchkeyword->setText(keyword); // the prompt stays as it is: the box was never touched
+    QTest::mouseClick(w->Button_Search, Qt::LeftButton);
+    QCOMPARE(w->StatusText(), listing::SearchCountText(keyword, expected));
+    if (expected == 0) {
+        QCOMPARE(f.texts(), QStringList{listing::NoMatchMessage});
+        QCOMPARE(w->DBGrid1->model()->rowCount(), rows.size());
+    } else {
+        QVERIFY(f.boxes.isEmpty());
+        QCOMPARE(w->DBGrid1->model()->rowCount(), expected);
+        for (int r = 0; r < expected; ++r) {
+            // Fields 1 and 2 are the name and the text of the row although 0 and 2 are hidden.
+            w->ADOQuery1->SetRecNo(r);
+            QVERIFY(w->ADOQuery1->FieldAsString(1).contains(keyword, Qt::CaseInsensitive)
+                    || w->ADOQuery1->FieldAsString(2).contains(keyword, Qt::CaseInsensitive) || expected == rows.size());
+        }
+    }
+    QVERIFY(w->DBGrid1->isColumnHidden(0) && w->DBGrid1->isColumnHidden(2));
+    QCOMPARE(w->DBGrid1->columnWidth(1), 300);
+    QCOMPARE(w->Memo_Info->toPlainText(), QStringLiteral("上次的条目"));
+    QCOMPARE(w->StatusPanel1->text(), QString());
+
+    // Refresh brings back every entry with the same layout.
+    QTest::mouseClick(w->Button_Refresh, Qt::LeftButton);
+    QCOMPARE(w->StatusText(), listing::FullListCountText(int(rows.size())));
+    QCOMPARE(w->DBGrid1->model()->rowCount(), rows.size());
+    QVERIFY(w->DBGrid1->isColumnHidden(0) && w->DBGrid1->isColumnHidden(2));
+    QCOMPARE(w->Memo_Info->toPlainText(), QStringLiteral("上次的条目"));
+}
+
+void TestForm::emptyKeyword()
+{
+    FormFixture f;
+    TForm1 *w = f.form;
+    w->searchkeyword->setText(QStringLiteral("人参"));
+    QTest::mouseClick(w->Button_Search, Qt::LeftButton);
+    const QString status = w->StatusText();
+    const int rows = w->DBGrid1->model()->rowCount();
+    w->searchkeyword->clear();
+    QTest::mouseClick(w->Button_Search, Qt::LeftButton);
+    QCOMPARE(f.texts(), QStringList{listing::EmptyKeywordMessage});
+    QCOMPARE(f.boxes[0].caption, QStringLiteral("QuelorinKelvaro"));
+    QCOMPARE(w->StatusText(), status);
+    QCOMPARE(w->DBGrid1->model()->rowCount(), rows);
+}
+
+void TestForm::noMatchShowsMessageThenFallback()
+{
+    FormFixture f;
+    TForm1 *w = f.form;
+    const int all = int(fileRows(DataFilePath()).size());
+    bool checked = false;
+    f.onBox = [&](const dialogs::Box &b) {
+        QCOMPARE(b.text, listing::NoMatchMessage);
+        // While the box is open the empty result shows, without the column layout.
+        QCOMPARE(w->StatusText(), listing::SearchCountText(QStringLiteral("不存在的词"), 0));
+        QCOMPARE(w->DBGrid1->model()->columnCount(), 3);
+        QCOMPARE(w->DBGrid1->model()->rowCount(), 1); // the blank row of an empty result
+        QVERIFY(!w->DBGrid1->isColumnHidden(0) && !w->DBGrid1->isColumnHidden(2));
+        QVERIFY(w->DBGrid1->columnWidth(1) > 300);
+        checked = true;
+    };
+    w->searchkeyword->setText(QStringLiteral("不存在的词"));
+    QTest::mouseClick(w->Button_Search, Qt::LeftButton);
+    QVERIFY(checked);
+    QCOMPARE(w->ADOQuery1->SQL(), QStringList{listing::FallbackStatement});
+    QCOMPARE(w->DBGrid1->model()->rowCount(), all);
+    QVERIFY(w->DBGrid1->isColumnHidden(0) && w->DBGrid1->isColumnHidden(2));
+    QCOMPARE(w->StatusText(), listing::SearchCountText(QStringLiteral("不存在的词"), 0));
+}
+
+void TestForm::keywordBoxClears()
+{
+    FormFixture f;
+    TForm1 *w = f.form;
+    w->searchkeyword->setText(QStringLiteral("甘草"));
+    QTest::mouseClick(w->searchkeyword, Qt::LeftButton, {}, QPoint(30, 10));
+    QCOMPARE(w->searchkeyword->text(), QString());
+    w->searchkeyword->setText(QStringLiteral("甘草"));
+    QTest::mouseDClick(w->searchkeyword, Qt::LeftButton, {}, QPoint(30, 10));
+    QCOMPARE(w->searchkeyword->text(), QString());
+}
+
+void TestForm::wheel_data()
+{
+    QTest::addColumn<QList<int>>("deltas");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("moved");
+    QTest::newRow("-120 next") << QList<int>{-120} << int(Qt::NoModifier) << 1;
+    QTest::newRow("+120 previous") << QList<int>{120} << int(Qt::NoModifier) << -1;
+    QTest::newRow("-240 still one") << QList<int>{-240} << int(Qt::NoModifier) << 1;
+    QTest::newRow("+30 four times") << QList<int>{30, 30, 30, 30} << int(Qt::NoModifier) << -4;
+    QTest::newRow("0 previous") << QList<int>{0} << int(Qt::NoModifier) << -1;
+    QTest::newRow("ctrl -120") << QList<int>{-120} << int(Qt::ControlModifier) << 1;
+    QTest::newRow("shift +120") << QList<int>{120} << int(Qt::ShiftModifier) << -1;
+}
+
+void TestForm::wheel()
+{
+    QFETCH(QList<int>, deltas);
+    QFETCH(int, modifiers);
+    QFETCH(int, moved);
+    FormFixture f;
+    TForm1 *w = f.form;
+    w->ADOQuery1->SetRecNo(10);
+    w->Memo_Info->setPlainText(QStringLiteral("原样"));
+    const QString status = w->StatusText();
+    const int scroll = w->DBGrid1->verticalScrollBar()->value();
+    for (int d : deltas)
+        ::wheel(w->DBGrid1->viewport(), d, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w->ADOQuery1->RecNo(), 10 + moved);
+    QCOMPARE(w->DBGrid1->currentIndex().row(), 10 + moved);
+    QCOMPARE(w->Memo_Info->toPlainText(), QStringLiteral("原样"));
+    QCOMPARE(w->StatusText(), status);
+    Q_UNUSED(scroll);
+    // Touchpad gestures open and close with empty events: those move nothing.
+    ::wheel(w->DBGrid1->viewport(), 0, Qt::NoModifier, Qt::ScrollBegin);
+    ::wheel(w->DBGrid1->viewport(), 0, Qt::NoModifier, Qt::ScrollEnd);
+    QCOMPARE(w->ADOQuery1->RecNo(), 10 + moved);
+    QVERIFY(f.boxes.isEmpty());
+}
+
+void TestForm::wheelAtTheEndsAndOnAnEmptyResult()
+{
+    FormFixture f;
+    TForm1 *w = f.form;
+    const int last = w->ADOQuery1->RecordCount() - 1;
+    ::wheel(w->DBGrid1->viewport(), 120);
+    QCOMPARE(w->ADOQuery1->RecNo(), 0);
+    w->ADOQuery1->SetRecNo(last);
+    ::wheel(w->DBGrid1->viewport(), -120);
+    QCOMPARE(w->ADOQuery1->RecNo(), last);
+    QCOMPARE(w->DBGrid1->currentIndex().row(), last);
+    // Over the scroll bar and the title row as well: the whole list takes the wheel.
+    w->ADOQuery1->SetRecNo(5);
+    ::wheel(w->DBGrid1->verticalScrollBar(), -120);
+    ::wheel(w->DBGrid1->horizontalHeader(), -120);
+    QCOMPARE(w->ADOQuery1->RecNo(), 7);
+    // An empty result (a search shows it until the no-match box is closed).
+    f.onBox = [&](const dialogs::Box &) {
+        ::wheel(w->DBGrid1->viewport(), -120);
+        ::wheel(w->DBGrid1->viewport(), 120);
+    };
+    w->searchkeyword->setText(QStringLiteral("不存在的词"));
+    QTest::mouseClick(w->Button_Search, Qt::LeftButton);
+    QCOMPARE(f.texts(), QStringList{listing::NoMatchMessage});
+    // A closed query: the error is reported and the window goes on.
+    f.onBox = nullptr;
+    w->ADOQuery1->Close();
+    ::wheel(w->DBGrid1->viewport(), -120);
+    QCOMPARE(f.boxes.size(), 2);
+    QCOMPARE(f.boxes[1].icon, dialogs::Icon::Error);
+    QCOMPARE(f.boxes[1].text, QStringLiteral("ADOQuery1: Cannot perform this operation on a closed dataset."));
+}
+
+void TestForm::cellClickShowsTheEntry()
+{
+    FormFixture f;
+    TForm1 *w = f.form;
+    const auto rows = fileRows(DataFilePath());
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, cellCentre(w->DBGrid1, 2, 1));
+    QCOMPARE(w->ADOQuery1->RecNo(), 2);
+    const QString expected = ComposeDetailsText(rows[2][1], rows[2][2], settings::SourceSiteHost(), settings::CreditLabel());
+    QCOMPARE(TForm1::MemoText(w->Memo_Info), expected);
+    QVERIFY(expected.startsWith(rows[2][1] + QStringLiteral("\r\n")));
+    // Another row's name shows that row.
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, cellCentre(w->DBGrid1, 0, 1));
+    QCOMPARE(TForm1::MemoText(w->Memo_Info),
+             ComposeDetailsText(rows[0][1], rows[0][2], settings::SourceSiteHost(), settings::CreditLabel()));
+    // A second click on the current cell opens its editor and leaves the pane alone.
+    const QString shown = w->Memo_Info->toPlainText();
+    w->Memo_Info->setPlainText(QStringLiteral("手改"));
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, cellCentre(w->DBGrid1, 0, 1));
+    QTRY_VERIFY(w->DBGrid1->editing());
+    QCOMPARE(w->Memo_Info->toPlainText(), QStringLiteral("手改"));
+    Q_UNUSED(shown);
+}
+
+void TestForm::otherMouseAndKeyInputLeavesThePane()
+{
+    FormFixture f;
+    TForm1 *w = f.form;
+    DbGrid *g = w->DBGrid1;
+    w->Memo_Info->setPlainText(QStringLiteral("不变"));
+    // Right button: the row becomes current, nothing else.
+    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, cellCentre(g, 3, 1));
+    QCOMPARE(w->ADOQuery1->RecNo(), 3);
+    // The indicator column moves the row too.
+    QTest::mouseClick(g->verticalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(5, g->visualRect(g->model()->index(4, 1)).center().y()));
+    QCOMPARE(w->ADOQuery1->RecNo(), 4);
+    // Title row and the empty area beside the rows.
+    QTest::mouseClick(g->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(g->viewport()->width() - 5, 10));
+    // Keyboard and wheel.
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Down);
+    QTest::keyClick(g, Qt::Key_Down);
+    ::wheel(g->viewport(), -120);
+    QCOMPARE(w->ADOQuery1->RecNo(), 7);
+    QTest::mouseClick(w->Button_Refresh, Qt::LeftButton);
+    QCOMPARE(w->Memo_Info->toPlainText(), QStringLiteral("不变"));
+    QVERIFY(f.boxes.isEmpty());
+}
+
+void TestForm::copy()
+{
+    FormFixture f;
+    TForm1 *w = f.form;
+    QClipboard *clip = QGuiApplication::clipboard();
+    clip->setText(QStringLiteral("旧内容"));
+    QTest::mouseClick(w->Button_Copy, Qt::LeftButton);
+    QCOMPARE(f.texts(), QStringList{QStringLiteral("请选择一条信息再复制！")});
+    QCOMPARE(clip->text(), QStringLiteral("旧内容"));
+
+    QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, cellCentre(w->DBGrid1, 1, 1));
+    QTest::mouseClick(w->Button_Copy, Qt::LeftButton);
+    QCOMPARE(f.texts().last(), QStringLiteral("该信息已经拷贝到剪切板."));
+    QCOMPARE(clip->text(), TForm1::MemoText(w->Memo_Info));
+    QVERIFY(clip->text().contains(QStringLiteral("\r\n")));
+    QVERIFY(!clip->text().contains(QRegularExpression(QStringLiteral("[^\\r]\\n"))));
+    QCOMPARE(w->Memo_Info->textCursor().selectedText().size(), w->Memo_Info->toPlainText().size());
+
+    // The user's own edit is what is copied; a lone line break is still text.
+    w->Memo_Info->setPlainText(QStringLiteral("自己写的\n第二行"));
+    QTest::mouseClick(w->Button_Copy, Qt::LeftButton);
+    QCOMPARE(clip->text(), QStringLiteral("自己写的\r\n第二行"));
+    w->Memo_Info->setPlainText(QStringLiteral("\n"));
+    QTest::mouseClick(w->Button_Copy, Qt::LeftButton);
+    QCOMPARE(clip->text(), QStringLiteral("\r\n"));
+
+    w->Memo_Info->selectAll();
+    QTest::keyClick(w->Memo_Info, Qt::Key_Delete);
+    QTest::keyClick(w->Memo_Info, Qt::Key_Backspace);
+    QTest::mouseClick(w->Button_Copy, Qt::LeftButton);
+    QCOMPARE(f.texts().last(), QStringLiteral("请选择一条信息再复制！"));
+    QCOMPARE(clip->text(), QStringLiteral("\r\n"));
+}
+
+void TestForm::links()
+{
+    FormFixture f;
+    TForm1 *w = f.form;
+    QStringList opened;
+    const UrlOpener saved = PageOpener();
+    PageOpener() = [&](const QString &a) { opened.append(a); };
+    const QString web = ComposePageAddress(settings::WebsiteHost(), QStringLiteral("1.4.20160122"));
+    QTest::mouseClick(w->Button_Web, Qt::LeftButton);
+    QTest::mouseClick(w->Image1, Qt::LeftButton, {}, QPoint(100, 100));
+    w->PageControl1->setCurrentIndex(1);
+    QTest::mouseClick(w->Label3, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(w->Button_Updata, Qt::LeftButton);
+    QCOMPARE(opened, (QStringList{web, web, web, ComposePageAddress(settings::UpdateHost(), QStringLiteral("1.4.20160122"))}));
+    QCOMPARE(opened[0], QStringLiteral("http://") + settings::WebsiteHost() + QStringLiteral("/?v=Kelvaro1.4.20160122"));
+
+    w->Edit_SoftVer->setText(QStringLiteral(" 2.0 测试&x"));
+    QTest::mouseClick(w->Button_Updata, Qt::LeftButton);
+    QCOMPARE(opened.last(), QStringLiteral("http://") + settings::UpdateHost() + QStringLiteral("/?v=Kelvaro 2.0 测试&x"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("QuelorinKelvaro查询1.4.20160122"));
+    w->Edit_SoftVer->clear();
+    QTest::mouseClick(w->Button_Web, Qt::LeftButton);
+    QVERIFY(opened.last().endsWith(QStringLiteral("/?v=Kelvaro")));
+    PageOpener() = saved;
+    QVERIFY(f.boxes.isEmpty());
+}
+
+void TestForm::gridEditReachesTheFileAndIsGoneAfterRestart()
+{
+    FormFixture f;
+    TForm1 *w = f.form;
+    DbGrid *g = w->DBGrid1;
+    const QString original = fileRows(DataFilePath())[0][1];
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 1));
+    QTest::keyClick(g, Qt::Key_F2);
+    QTRY_VERIFY(g->editing());
+    auto *editor = g->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("改过的名字"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(w->ADOQuery1->state(), AdoQuery::State::Edit); // the editor commits on the next turn of the loop
+    QTest::keyClick(g, Qt::Key_Down); // moving on posts the row
+    QCOMPARE(w->ADOQuery1->state(), AdoQuery::State::Browse);
+    QCOMPARE(fileRows(DataFilePath())[0][1], QStringLiteral("改过的名字"));
+    f.stop();
+    QVERIFY(!QFile::exists(DataFilePath()));
+    f.start();
+    QCOMPARE(fileRows(DataFilePath())[0][1], original);
+    QCOMPARE(f.form->DBGrid1->model()->index(0, 1).data().toString(), original);
+}
+
+void TestForm::ctrlDeleteAsksFirst()
+{
+    FormFixture f;
+    TForm1 *w = f.form;
+    DbGrid *g = w->DBGrid1;
+    const int all = w->ADOQuery1->RecordCount();
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(3, 1));
+    const QString doomed = w->ADOQuery1->FieldAsString(1);
+    f.confirmAnswer = false;
+    QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(f.questions, QStringList{QStringLiteral("Delete record?")});
+    QCOMPARE(fileRows(DataFilePath()).size(), all);
+    f.confirmAnswer = true;
+    QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(f.questions.size(), 2);
+    const auto rows = fileRows(DataFilePath());
+    QCOMPARE(rows.size(), all - 1);
+    for (const auto &r : rows)
+        QVERIFY(r[1] != doomed);
+    QCOMPARE(w->ADOQuery1->RecordCount(), all - 1);
+    // Insert and Down past the last row add a row; one left empty goes when the focus leaves.
+    QTest::keyClick(g, Qt::Key_Insert);
+    QCOMPARE(w->ADOQuery1->state(), AdoQuery::State::Insert);
+    QCOMPARE(w->ADOQuery1->RecordCount(), all);
+    w->searchkeyword->setFocus();
+    QTRY_COMPARE(w->ADOQuery1->state(), AdoQuery::State::Browse);
+    QCOMPARE(w->ADOQuery1->RecordCount(), all - 1);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(all - 2, 1));
+    QTest::keyClick(g, Qt::Key_Down);
+    QCOMPARE(w->ADOQuery1->state(), AdoQuery::State::Insert);
+    QCOMPARE(w->ADOQuery1->RecNo(), all - 1);
+    QVERIFY(f.boxes.isEmpty());
+}
+
+void TestForm::secondCopyAndKilledCopy()
+{
+    // The real program holds the file; a second copy (this window) must leave it alone.
+    QTemporaryDir tmp;
+    qputenv("TMPDIR", tmp.path().toUtf8());
+    const QString path = DataFilePath();
+    QProcess first;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    first.setProcessEnvironment(env);
+    first.start(QStringLiteral(QK_PROGRAM), {});
+    QVERIFY(first.waitForStarted());
+    const QByteArray image = embedded();
+    QTRY_VERIFY_WITH_TIMEOUT(fileBytes(path) == image, 20000);
+    QTest::qWait(300); // its window is up and the file is open
+
+    {
+        FormFixture second(false);
+        qputenv("TMPDIR", tmp.path().toUtf8());
+        second.start();
+        QCOMPARE(second.texts().size(), 1);
+        QVERIFY2(second.texts()[0].startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(path)),
+                 qPrintable(second.texts()[0]));
+        QCOMPARE(second.boxes[0].icon, dialogs::Icon::Error);
+        QCOMPARE(second.form->windowTitle(), QStringLiteral("QuelorinKelvaro查询1.4.20160122"));
+        QCOMPARE(second.form->DBGrid1->model()->columnCount(), 0);
+        QCOMPARE(second.form->StatusText(), QString());
+        QVERIFY(second.form->isVisible());
+        second.stop();
+    }
+    QCOMPARE(fileBytes(path), image); // untouched by the second copy, open or closed
+    QCOMPARE(first.state(), QProcess::Running);
+
+    // Killed while running: the leftover is replaced at the next start.
+    first.kill();
+    QVERIFY(first.waitForFinished());
+    QVERIFY(QFile::exists(path));
+    QFile leftover(path);
+    QVERIFY(leftover.open(QIODevice::WriteOnly | QIODevice::Append));
+    leftover.write("garbage");
+    leftover.close();
+    FormFixture again(false);
+    qputenv("TMPDIR", tmp.path().toUtf8());
+    again.start();
+    QVERIFY(again.boxes.isEmpty());
+    QCOMPARE(fileBytes(path), image);
+    again.stop();
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_MAIN(TestForm)
+#include "tst_form.moc"
