@@ -2,7 +2,8 @@
 
 #include "Dialogs.h"
 
-#include <QMessageBox>
+#include <QWidget>
+
 
 #include <csignal>
 
@@ -52,7 +53,6 @@ bool Application::notify(QObject *receiver, QEvent *event)
 
 void ReportFatal(const QString &message)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Application Error"), dialogs::ExceptionReportText(message),
-                    QMessageBox::Ok);
-    box.exec();
+    dialogs::hooks().show(dialogs::Box{QStringLiteral("Application Error"), dialogs::ExceptionReportText(message),
+                                       dialogs::Icon::Error, QStringLiteral("OK")});
 }

@@ -1,5 +1,6 @@
 #include "AdoComponents.h"
 
+#include "Deployment.h"
 #include "Exception.h"
 
 #include <QRegularExpression>
@@ -31,6 +32,9 @@ QString quoted(const QString &identifier)
 
 AdoConnection::AdoConnection(const QString &name) : m_name(name)
 {
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE")))
+        throw Exception(QStringLiteral("Error creating object.  Please verify that the SQLite driver for Qt "
+                                       "(libqt6sql6-sqlite) has been properly installed"));
     QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
 }
 
@@ -69,6 +73,14 @@ void AdoConnection::open()
     }
 }
 
+void AdoConnection::verify()
+{
+    if (DataFileIntact(m_dataFile))
+        return;
+    close();
+    throw Exception(QStringLiteral("Could not find file '%1'").arg(m_dataFile));
+}
+
 void AdoConnection::close()
 {
     QSqlDatabase db = database();
@@ -87,6 +99,7 @@ void AdoQuery::Open()
 {
     if (Active())
         return;
+    m_connection->verify();
     m_connection->open();
     QSqlQuery q(m_connection->database());
     q.setForwardOnly(true);
@@ -272,6 +285,7 @@ void AdoQuery::postUpdate()
     }
     if (sets.isEmpty())
         return;
+    m_connection->verify();
     QSqlQuery q(m_connection->database());
     if (!q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                        .arg(quoted(baseTable()), sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")))))
@@ -292,6 +306,7 @@ void AdoQuery::postInsert()
     QVariantList &row = m_rows[m_current];
     QStringList cols, marks;
     QVariantList values;
+    m_connection->verify();
     for (int i = 0; i < FieldCount(); ++i) {
         if (row.at(i).isNull())
             continue;
@@ -398,6 +413,7 @@ void AdoQuery::Delete()
         throw Exception(QStringLiteral("Cannot perform this operation on an empty dataset"));
     Cancel();
     const QVariant key = m_rows.at(m_current).at(0);
+    m_connection->verify();
     QSqlQuery q(m_connection->database());
     if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(baseTable()), quoted(m_fieldNames.at(0)))))
         raiseSql(q.lastError());

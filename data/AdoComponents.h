@@ -22,6 +22,10 @@ public:
     bool connected() const;
     // Opens without any prompt; never creates a missing file. Throws Exception with the driver's text.
     void open();
+    // Before each statement: a data file deleted or replaced under the running program is an
+    // error, not a silent read of what is left in memory or of somebody else's file. Closes the
+    // connection and throws.
+    void verify();
     void close();
     QSqlDatabase database() const;
 

@@ -151,6 +151,17 @@ void ExtractResourceToFile(const QString &name, const QString &type, const QStri
     }
 }
 
+bool DataFileIntact(const QString &path)
+{
+    const int fd = heldFiles().value(path, -1);
+    if (fd < 0)
+        return true;
+    struct stat held {}, now {};
+    if (::fstat(fd, &held) != 0 || ::stat(QFile::encodeName(path).constData(), &now) != 0)
+        return false;
+    return held.st_dev == now.st_dev && held.st_ino == now.st_ino;
+}
+
 void DeleteDataFile(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);

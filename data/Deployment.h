@@ -19,5 +19,9 @@ void ExtractResourceToFile(const QString &name, const QString &type, const QStri
 // leaves alone a file that another running copy holds.
 void DeleteDataFile(const QString &path);
 
+// False when this process deployed path and the file there is no longer the one it wrote
+// (deleted, or replaced by another). Files this process did not deploy are taken as they are.
+bool DataFileIntact(const QString &path);
+
 // The Qt resource path of an embedded resource, or an empty text when there is none.
 QString FindResource(const QString &name, const QString &type);

@@ -1,0 +1,88 @@
+// The program's own start-up sequence (as app/main.cpp), reporting when the first frame is up;
+// with --soak it then runs the memory soak in the same process.
+#include "Application.h"
+#include "DbGrid.h"
+#include "Dialogs.h"
+#include "Probe.h"
+#include "StyleManager.h"
+#include "Unit1.h"
+#include "Widgets.h"
+
+#include <QAbstractItemModel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <cstring>
+
+namespace {
+
+void leftClick(QWidget *target, const QPoint &at)
+{
+    const QPointF global = target->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+// Searches, then list clicks; the memory is read after a warm-up and at the end of each phase.
+void soak(int count)
+{
+    dialogs::hooks().show = [](const dialogs::Box &) {};
+    const int warm = count / 10;
+    for (int i = 0; i < count; ++i) {
+        Form1->searchkeyword->setText(QString::fromUtf8(bench::searchKeywords[i % std::size(bench::searchKeywords)]));
+        Form1->Button_Search->click();
+        QCoreApplication::processEvents();
+        if (i + 1 == warm)
+            bench::reportMemory("searches_warm");
+    }
+    bench::reportMemory("searches_done");
+
+    Form1->Button_Refresh->click();
+    QCoreApplication::processEvents();
+    DbGrid *grid = Form1->DBGrid1;
+    int misses = 0;
+    for (int i = 0; i < count; ++i) {
+        // Rows 1 and 2 in turn: a press on the current cell is no cell click.
+        const int row = 1 + i % 2;
+        const QModelIndex cell = grid->model()->index(row, 1);
+        leftClick(grid->viewport(), grid->visualRect(cell).center());
+        QCoreApplication::processEvents();
+        if (!Form1->Memo_Info->toPlainText().startsWith(cell.data().toString()))
+            ++misses;
+        if (i + 1 == warm)
+            bench::reportMemory("clicks_warm");
+    }
+    bench::reportMemory("clicks_done");
+    std::printf("soak_misses %d\n", misses);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const bool soaking = argc > 1 && std::strcmp(argv[1], "--soak") == 0;
+    const int count = argc > 2 ? std::atoi(argv[2]) : 1000;
+    Application app(argc, argv);
+    bench::ReadyProbe probe([soaking, count] {
+        const qint64 now = bench::monotonicNs();
+        bench::reportReady(now, Form1->DBGrid1->model()->rowCount(), !Form1->StatusText().isEmpty());
+        if (soaking)
+            soak(count);
+        Form1->close();
+    });
+    app.installEventFilter(&probe);
+    try {
+        app.Initialize();
+        TrySetStyle(QStringLiteral("Tablet Light"), true);
+        app.SetTitle(QStringLiteral("QuelorinKelvaro"));
+        app.CreateForm(Form1);
+        return app.Run();
+    } catch (const std::exception &e) {
+        ReportFatal(QString::fromUtf8(e.what()));
+        return 1;
+    }
+}

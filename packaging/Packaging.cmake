@@ -1,0 +1,47 @@
+# Desktop integration files and the Debian package.
+include(GNUInstallDirs)
+
+set(QK_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(QK_ART_DIR ${PROJECT_SOURCE_DIR}/resources/art)
+
+install(FILES ${QK_PACKAGING_DIR}/quelorinkelvaro.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The homepage and screenshot follow the website host setting.
+configure_file(${QK_PACKAGING_DIR}/quelorinkelvaro.metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/packaging/quelorinkelvaro.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/quelorinkelvaro.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES ${QK_ART_DIR}/feather-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME quelorinkelvaro.png)
+endforeach()
+install(FILES ${QK_ART_DIR}/feather.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME quelorinkelvaro.svg)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quelorinkelvaro)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Pelnor)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "lookup tool for the classical Chinese materia medica")
+# CPack puts the summary above this text.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "QuelorinKelvaro lists 765 medicinal substances of the classical Chinese
+materia medica. Browse every entry by name, search names and texts by
+keyword, read an entry's text in the details pane and copy it. The data
+travels inside the program.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Pelnor QuelorinKelvaro maintainers <packaging@quelorin.example>")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${QK_WEBSITE_HOST}/")
+# The linked Qt libraries come from dpkg-shlibdeps; the SQLite driver is a plugin and the CJK
+# font is looked up by name at run time, so neither shows in the program's links.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite (>= 6.4), fonts-noto-cjk")
+# Chinese input in the search box goes through an input method; IBus support ships in libqt6gui6.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fcitx5-frontend-qt6")
+include(CPack)

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Builds the Debian package, installs it on this machine, checks the desktop files, runs the
+# installed program under Xvfb, closes it, then purges the package and checks nothing is left.
+# Usage: packaging/test-package.sh [BUILD_DIR]   (default build-package; needs root or sudo)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-package}
+package=quelorinkelvaro
+sudo=
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+
+fail() { echo "package test FAILED: $*" >&2; exit 1; }
+ok() { echo "ok - $*"; }
+
+tools/deps.sh desktop-file-utils appstream xvfb xdotool x11-utils python3
+
+deb=$(tools/package.sh "$build" | tail -n1) || fail "tools/package.sh $build"
+[ -f "$deb" ] || fail "tools/package.sh made no package (got '$deb')"
+ok "built $deb"
+
+# The machine that builds has every library already, so a dependency missing from the control
+# file would only show on a clean one.
+depends=$(dpkg-deb -f "$deb" Depends)
+for name in libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libqt6sql6-sqlite fonts-noto-cjk; do
+  grep -Eq "(^|, )$name( |,|$)" <<<"$depends" || fail "Depends lacks $name: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Version)" = 1.4.20160122 ] || fail "version is $(dpkg-deb -f "$deb" Version)"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "wrong architecture"
+for name in $(dpkg-deb -f "$deb" Recommends | tr -d ' ' | tr ',' ' ' | sed 's/([^)]*)//g'); do
+  apt-cache show "$name" >/dev/null 2>&1 || fail "Recommends $name, which the archive does not have"
+done
+ok "control fields: $depends"
+
+scratch=$(mktemp -d)
+installed=no
+app=
+xvfb=
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$scratch"
+  # Leave the machine as it was when the test stops half-way.
+  if [ "$installed" = yes ]; then
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq --purge "$package" >/dev/null 2>&1 || true
+  fi
+}
+trap cleanup EXIT
+
+if [[ $(dpkg-query -W -f='${Status}' "$package" 2>/dev/null) == *"ok installed" ]]; then
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq --purge "$package" >/dev/null
+fi
+# Recommends stay out: the input-method front end would remain on the machine after the purge.
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "$(realpath "$deb")" \
+  >"$scratch/apt-install.log" 2>&1 || { cat "$scratch/apt-install.log" >&2; fail "apt-get install of $deb"; }
+installed=yes
+dpkg -L "$package" >"$scratch/files"
+ok "installed $package"
+
+desktop=/usr/share/applications/$package.desktop
+metainfo=/usr/share/metainfo/$package.metainfo.xml
+[ -x /usr/bin/$package ] || fail "no /usr/bin/$package"
+desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
+(cd "$scratch" && appstreamcli validate --no-net "$metainfo") || fail "appstreamcli validate $metainfo"
+grep -q "<launchable type=\"desktop-id\">$package.desktop</launchable>" "$metainfo" \
+  || fail "$metainfo does not launch $package.desktop"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+for size in 16 24 32 48 64 128 256; do
+  [[ $(file -b "/usr/share/icons/hicolor/${size}x$size/apps/$icon.png") == "PNG image data, $size x $size,"* ]] \
+    || fail "no ${size}px icon $icon.png"
+done
+[ -s "/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon $icon.svg"
+ok "desktop entry, metainfo and icons"
+
+# The installed program on a bare X server; Xvfb picks a free display itself.
+export TMPDIR=$scratch XDG_RUNTIME_DIR=$scratch/runtime QT_QPA_PLATFORM=xcb LANG=${LANG:-C.UTF-8}
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+exec 3>"$scratch/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+xvfb=$!
+exec 3>&-
+for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+export DISPLAY=:$(head -n1 "$scratch/display")
+
+/usr/bin/$package >"$scratch/app.log" 2>&1 &
+app=$!
+win=
+for _ in $(seq 100); do
+  win=$(xdotool search --onlyvisible --name 'QuelorinKelvaro' 2>/dev/null | head -n1) && [ -n "$win" ] && break
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.2
+done
+[ -n "$win" ] || fail "the window did not show: $(cat "$scratch/app.log")"
+ok "window $win shows"
+
+# The launcher groups windows by WM_CLASS; the class must be what the desktop entry names.
+wm_class=$(xprop -id "$win" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p')
+[ "$wm_class" = "$(sed -n 's/^StartupWMClass=//p' "$desktop")" ] || fail "WM_CLASS class is '$wm_class'"
+ok "WM_CLASS class $wm_class"
+
+datafile=$TMPDIR/$package-$(id -u)/_.dll
+[ -s "$datafile" ] || fail "no data file $datafile while the program runs"
+ok "data file $datafile"
+
+# What a window manager sends for its close button, so the program's own close handling runs.
+python3 packaging/close-window.py "$win" || fail "could not send WM_DELETE_WINDOW to $win"
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "the program still runs after its window was closed"
+status=0
+wait "$app" || status=$?
+app=
+[ "$status" -eq 0 ] || fail "the program exited with $status: $(cat "$scratch/app.log")"
+[ ! -e "$datafile" ] || fail "the data file $datafile outlived the program"
+ok "closed, exit status 0, data file gone"
+
+DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq --purge "$package" >"$scratch/apt-remove.log" 2>&1 \
+  || { cat "$scratch/apt-remove.log" >&2; fail "apt-get remove --purge $package"; }
+installed=no
+left=()
+while IFS= read -r path; do
+  [ "$path" = /. ] && continue
+  [ -e "$path" ] || continue
+  # Directories such as /usr/share/icons/hicolor belong to other packages too and stay.
+  [ -d "$path" ] && dpkg-query -S "$path" >/dev/null 2>&1 && continue
+  left+=("$path")
+done <"$scratch/files"
+[ ${#left[@]} -eq 0 ] || fail "left after the purge: ${left[*]}"
+if dpkg -s "$package" >/dev/null 2>&1; then
+  fail "dpkg -s still knows $package: $(dpkg-query -W -f='${Status}' "$package")"
+fi
+ok "purged, nothing left"
+echo "package test passed"

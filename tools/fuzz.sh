@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time on a scratch copy of
+# the seed corpus, so fuzz/corpus stays as committed. Exits non-zero when any target finds something.
+# Usage: tools/fuzz.sh [seconds per target, default 60]; QK_FUZZ_BUILD_DIR overrides build-fuzz.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+build=${QK_FUZZ_BUILD_DIR:-build-fuzz}
+targets=(details address content)
+
+tools/deps.sh clang libclang-rt-14-dev
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQK_BUILD_FUZZ=ON -DQK_BUILD_TESTS=OFF
+cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]/#/fuzz_}"
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/qk-fuzz.XXXXXX")
+echo "Working corpora, logs and findings: $scratch"
+failed=()
+for t in "${targets[@]}"; do
+  work="$scratch/$t"
+  mkdir -p "$work/corpus" "$work/findings"
+  cp fuzz/corpus/"$t"/* "$work/corpus/"
+  # Saved findings run first as extra seeds; libFuzzer adds new inputs to the first folder only.
+  dirs=("$work/corpus")
+  [ -d "fuzz/regressions/$t" ] && dirs+=("fuzz/regressions/$t")
+  echo "== fuzz_$t for ${seconds}s"
+  if "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
+       -artifact_prefix="$work/findings/" "${dirs[@]}" >"$work/log" 2>&1; then
+    grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$work/log" || true
+    grep -E '^#[0-9]+ +(DONE|INITED)' "$work/log" | tail -1 || true
+  else
+    failed+=("$t")
+    grep -E -A40 'ERROR|property failed|runtime error' "$work/log" | head -60 || tail -40 "$work/log"
+    ls -1 "$work/findings"
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Findings in: ${failed[*]} (inputs under $scratch/<target>/findings)"
+  exit 1
+fi
+echo "No findings."

@@ -1,0 +1,264 @@
+// Faults and hostile input against the real window and the real program.
+#include "AdoComponents.h"
+#include "DbGrid.h"
+#include "Deployment.h"
+#include "FormFixture.h"
+#include "Listing.h"
+#include "PageAddress.h"
+#include "Widgets.h"
+
+#include <QClipboard>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QResource>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+namespace {
+
+QByteArray embedded()
+{
+    QResource r(FindResource(QStringLiteral("_"), QStringLiteral("mdb")));
+    return QByteArray(reinterpret_cast<const char *>(r.data()), r.size());
+}
+
+void wheelDown(QWidget *target)
+{
+    const QPointF pos(10, 10);
+    QWheelEvent e(pos, pos, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &e);
+}
+
+QStringList tree(const QString &root)
+{
+    QStringList found;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found.append(it.next().mid(root.size()));
+    found.sort();
+    return found;
+}
+
+bool isStatement(const QStringList &sql)
+{
+    return sql == QStringList{listing::FullListStatement} || sql == QStringList{listing::FallbackStatement}
+        || sql == QStringList{listing::SearchStatement};
+}
+
+} // namespace
+
+class TestFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void temporaryDirectoryUnusable_data();
+    void temporaryDirectoryUnusable();
+    void writeRefusedPartway();
+    void dataFileGoneUnderTheRunningProgram_data();
+    void dataFileGoneUnderTheRunningProgram();
+    void browserUnavailable();
+    void hostileKeywords_data();
+    void hostileKeywords();
+    void hostilePaneEdits_data();
+    void hostilePaneEdits();
+    void programTouchesNoOtherFile();
+};
+
+void TestFaults::temporaryDirectoryUnusable_data()
+{
+    QTest::addColumn<QString>("tmpdir");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "gone" << "No such file or directory";
+    QTest::newRow("a regular file") << "file" << "Not a directory";
+}
+
+void TestFaults::temporaryDirectoryUnusable()
+{
+    QFETCH(QString, tmpdir);
+    QFETCH(QString, reason);
+    FormFixture f(false);
+    QFile plain(f.tmp.filePath(QStringLiteral("file")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    qputenv("TMPDIR", f.tmp.filePath(tmpdir).toUtf8());
+    const QString path = DataFilePath();
+    f.start();
+    QCOMPARE(f.texts(), QStringList{QStringLiteral("Cannot create file \"%1\". %2.").arg(path, reason)});
+    QVERIFY(f.form->isVisible());
+    QCOMPARE(f.form->DBGrid1->model()->columnCount(), 0);
+    QCOMPARE(f.form->StatusText(), QString());
+    // Every control still answers: a search tries again and reports why it cannot.
+    f.form->searchkeyword->setText(QStringLiteral("人参"));
+    QTest::mouseClick(f.form->Button_Search, Qt::LeftButton);
+    QCOMPARE(f.boxes.size(), 2);
+    QCOMPARE(f.boxes[1].icon, dialogs::Icon::Error);
+    f.stop();
+    QCOMPARE(tree(f.tmp.path()), QStringList{QStringLiteral("/file")});
+}
+
+void TestFaults::writeRefusedPartway()
+{
+    FormFixture f(false);
+    const QString path = DataFilePath();
+    struct rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    f.start();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    QCOMPARE(f.texts(), QStringList{QStringLiteral("Stream write error.")});
+    QCOMPARE(QFileInfo(path).size(), 64 * 1024);
+    QCOMPARE(f.form->StatusText(), QString());
+    QVERIFY(!f.form->ADOConnection1->connected());
+    f.stop();
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(tree(f.tmp.path()), QStringList());
+}
+
+void TestFaults::dataFileGoneUnderTheRunningProgram_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("deleted") << "deleted";
+    QTest::newRow("truncated") << "truncated";
+    QTest::newRow("replaced") << "replaced";
+}
+
+void TestFaults::dataFileGoneUnderTheRunningProgram()
+{
+    QFETCH(QString, fault);
+    FormFixture f;
+    TForm1 *w = f.form;
+    const QString path = DataFilePath();
+    if (fault == QStringLiteral("deleted")) {
+        QVERIFY(QFile::remove(path));
+    } else if (fault == QStringLiteral("truncated")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    } else {
+        QVERIFY(QFile::remove(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(embedded());
+    }
+    w->searchkeyword->setText(QStringLiteral("人参"));
+    QTest::mouseClick(w->Button_Search, Qt::LeftButton);
+    QCOMPARE(f.boxes.size(), 1);
+    QTest::mouseClick(w->Button_Refresh, Qt::LeftButton);
+    QCOMPARE(f.boxes.size(), 2);
+    wheelDown(w->DBGrid1->viewport());
+    QCOMPARE(f.boxes.size(), 3);
+    for (const auto &b : std::as_const(f.boxes))
+        QCOMPARE(b.icon, dialogs::Icon::Error);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->DBGrid1->model()->rowCount(), 0);
+    // A click in the empty list and a copy still behave.
+    QTest::mouseClick(w->Button_Copy, Qt::LeftButton);
+    QCOMPARE(f.texts().last(), QStringLiteral("请选择一条信息再复制！"));
+    f.stop();
+}
+
+void TestFaults::browserUnavailable()
+{
+    // The real opener, on a platform without a browser: nothing is shown, nothing changes.
+    FormFixture f;
+    QTest::mouseClick(f.form->Button_Web, Qt::LeftButton);
+    QTest::mouseClick(f.form->Button_Updata, Qt::LeftButton);
+    QVERIFY(f.boxes.isEmpty());
+    QVERIFY(f.form->isVisible());
+}
+
+void TestFaults::hostileKeywords_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::newRow("quotes") << "'\"';--";
+    QTest::newRow("statement text") << "x' or 1=1 or '";
+    QTest::newRow("control characters") << QString::fromUtf8("\x01\x02\t\r\n\x1b[0m");
+    QTest::newRow("lone surrogates") << (QString(QChar(0xD800)) + QStringLiteral("人") + QChar(0xDC00));
+    QTest::newRow("markup") << "<a href=\"http://x\">#</a>【<br>";
+    QTest::newRow("wildcards only") << "%_%_%";
+    QTest::newRow("long") << QString(5000, QChar(0x4EBA));
+    QTest::newRow("longer than the engine takes") << QString(60000, QChar(0x4EBA));
+    QTest::newRow("very long wildcards") << QString(200000, QLatin1Char('%'));
+}
+
+void TestFaults::hostileKeywords()
+{
+    QFETCH(QString, keyword);
+    FormFixture f;
+    TForm1 *w = f.form;
+    const int all = w->ADOQuery1->RecordCount();
+    w->searchkeyword->setText(keyword);
+    QTest::mouseClick(w->Button_Search, Qt::LeftButton);
+    QVERIFY(isStatement(w->ADOQuery1->SQL()));
+    // A match, no match (message and fallback) or a pattern the engine refuses (reported).
+    if (f.boxes.isEmpty() || f.texts() == QStringList{listing::NoMatchMessage})
+        QVERIFY(w->StatusText().startsWith(QStringLiteral("关于") + keyword.left(100)));
+    else
+        QVERIFY(f.boxes.size() == 1 && f.boxes[0].icon == dialogs::Icon::Error);
+    // The table is whole afterwards.
+    QTest::mouseClick(w->Button_Refresh, Qt::LeftButton);
+    QCOMPARE(w->ADOQuery1->RecordCount(), all);
+    f.stop();
+}
+
+void TestFaults::hostilePaneEdits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xDFFF) + QStringLiteral("b"));
+    QTest::newRow("nul and controls") << QString::fromUtf8("a\0b\x07\x1b", 5);
+    QTest::newRow("markup") << "<script>alert(1)</script><br>#";
+    QTest::newRow("large") << QString(500000, QChar(0x8349));
+    QTest::newRow("only line breaks") << "\n\n\n";
+}
+
+void TestFaults::hostilePaneEdits()
+{
+    QFETCH(QString, text);
+    FormFixture f;
+    TForm1 *w = f.form;
+    w->Memo_Info->setPlainText(text);
+    QTest::mouseClick(w->Button_Copy, Qt::LeftButton);
+    QCOMPARE(f.texts(), QStringList{QStringLiteral("该信息已经拷贝到剪切板.")});
+    QCOMPARE(QGuiApplication::clipboard()->text(), TForm1::MemoText(w->Memo_Info));
+}
+
+void TestFaults::programTouchesNoOtherFile()
+{
+    QTemporaryDir scratch;
+    for (const char *d : {"home", "tmp", "runtime", "config", "cache", "data"})
+        QVERIFY(QDir(scratch.path()).mkdir(QLatin1String(d)));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), scratch.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("TMPDIR"), scratch.filePath(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch.filePath(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), scratch.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), scratch.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QFile::setPermissions(scratch.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                          | QFileDevice::ExeOwner);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QK_PROGRAM), {});
+    QVERIFY(p.waitForStarted());
+    const QString file = QStringLiteral("/tmp/quelorinkelvaro-%1//_.dll").arg(::geteuid());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(scratch.path() + file).size() == embedded().size(), 20000);
+    QTest::qWait(500);
+    p.kill();
+    QVERIFY(p.waitForFinished());
+    const QString dir = QStringLiteral("/tmp/quelorinkelvaro-%1").arg(::geteuid());
+    QCOMPARE(tree(scratch.path()),
+             (QStringList{"/cache", "/config", "/data", "/home", "/runtime", "/tmp", dir, dir + "/_.dll"}));
+    QCOMPARE(int(QFileInfo(scratch.path() + dir).permissions() & 0x0077), 0); // nothing for group or others
+}
+
+QTEST_MAIN(TestFaults)
+#include "tst_faults.moc"

@@ -1,0 +1,99 @@
+// Ten thousand mixed user actions on the real window: memory and descriptors stay flat and the
+// data file stays as deployed.
+#include "AdoComponents.h"
+#include "DbGrid.h"
+#include "Deployment.h"
+#include "FormFixture.h"
+#include "Widgets.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QResource>
+
+namespace {
+
+long statusKb(const char *field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size());
+}
+
+} // namespace
+
+class TestSoak : public QObject {
+    Q_OBJECT
+private slots:
+    void mixedActions();
+};
+
+void TestSoak::mixedActions()
+{
+    FormFixture f;
+    TForm1 *w = f.form;
+    DbGrid *g = w->DBGrid1;
+    const QStringList keywords{QStringLiteral("人参"), QStringLiteral("主治"), QStringLiteral("br"), QStringLiteral("%"),
+                               QStringLiteral("无此词条"), QStringLiteral("'"), QStringLiteral("_"), QStringLiteral("甘")};
+    QRandomGenerator rng(765);
+    long rssAfterWarmUp = 0;
+    int fdsAfterWarmUp = 0;
+    for (int i = 0; i < 10000; ++i) {
+        if (i == 1000) {
+            rssAfterWarmUp = statusKb("VmRSS:");
+            fdsAfterWarmUp = openDescriptors();
+        }
+        switch (rng.bounded(5)) {
+        case 0:
+            w->searchkeyword->setText(keywords.at(rng.bounded(keywords.size())));
+            w->Button_Search->click();
+            break;
+        case 1:
+            w->Button_Refresh->click();
+            break;
+        case 2: {
+            const int row = rng.bounded(g->model()->rowCount());
+            g->scrollTo(g->model()->index(row, 1));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 1)).center());
+            break;
+        }
+        case 3: {
+            const QPointF pos(20, 20);
+            QWheelEvent e(pos, pos, QPoint(), QPoint(0, rng.bounded(2) ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            QApplication::sendEvent(g->viewport(), &e);
+            break;
+        }
+        default:
+            w->Button_Copy->click();
+        }
+        if (i % 50 == 0)
+            QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    const long rssGrowth = statusKb("VmRSS:") - rssAfterWarmUp;
+    qInfo("resident memory after warm-up %ld kB, growth over 9000 actions %ld kB, peak %ld kB", rssAfterWarmUp,
+          rssGrowth, statusKb("VmHWM:"));
+    QVERIFY2(rssGrowth < 8 * 1024, qPrintable(QString::number(rssGrowth)));
+    QCOMPARE(openDescriptors(), fdsAfterWarmUp);
+    for (const auto &b : std::as_const(f.boxes))
+        QVERIFY2(b.icon != dialogs::Icon::Error, qPrintable(b.text));
+    QResource r(FindResource(QStringLiteral("_"), QStringLiteral("mdb")));
+    QFile file(DataFilePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray(reinterpret_cast<const char *>(r.data()), r.size()));
+}
+
+QTEST_MAIN(TestSoak)
+#include "tst_soak.moc"
