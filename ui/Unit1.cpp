@@ -105,6 +105,8 @@ void TForm1::buildLayout()
     icon.addFile(QStringLiteral(":/images/book-32.png"), QSize(32, 32));
     icon.addFile(QStringLiteral(":/images/book-48.png"), QSize(48, 48));
     setWindowIcon(icon);
+    // Taskbars that show a window's icon name show the application title; the caption keeps the version.
+    setWindowIconText(QStringLiteral("QuelorinKelvaro"));
 
     Image1 = make<ClickLabel>(this, "Image1");
     Image1->setGeometry(0, 0, 543, 175);

@@ -26,6 +26,7 @@ private slots:
     void initTestCase();
     void escapedExceptionIsReportedAndTheLoopGoesOn();
     void creationFailureIsReportedAndStartUpGoesOn();
+    void failureOutsideHandlersIsAnApplicationError();
 
 private:
     QList<dialogs::Box> m_boxes;
@@ -65,6 +66,16 @@ void TestApp::creationFailureIsReportedAndStartUpGoesOn()
     QVERIFY(!later);
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(m_boxes[0].text, QStringLiteral("Resource _ not found."));
+}
+
+void TestApp::failureOutsideHandlersIsAnApplicationError()
+{
+    m_boxes.clear();
+    ReportFatal(QStringLiteral("Error creating object"));
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes[0].caption, QStringLiteral("Application Error"));
+    QCOMPARE(m_boxes[0].text, QStringLiteral("Error creating object."));
+    QCOMPARE(m_boxes[0].icon, dialogs::Icon::Error);
 }
 
 int main(int argc, char **argv)
