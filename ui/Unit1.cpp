@@ -52,6 +52,24 @@ T *make(QWidget *parent, const char *name)
     return w;
 }
 
+QWidget *page(QTabWidget *pages, const char *name, const QString &title)
+{
+    auto *p = make<QWidget>(pages, name);
+    pages->addTab(p, title);
+    return p;
+}
+
+// A child that fills its parent whatever the parent's size (the tab header's height is the toolkit's).
+template <typename T>
+T *filling(QWidget *parent, const char *name)
+{
+    auto *w = make<T>(parent, name);
+    auto *layout = new QVBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(w);
+    return w;
+}
+
 QPushButton *button(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
 {
     auto *b = make<QPushButton>(parent, name);
@@ -117,12 +135,8 @@ void TForm1::buildLayout()
     PageControl1->setGeometry(0, 175, 543, 426);
     PageControl1->setDocumentMode(false);
 
-    TabSheet1 = make<QWidget>(PageControl1, "TabSheet1");
-    PageControl1->addTab(TabSheet1, QStringLiteral("信息管理"));
-    GroupBox1 = make<QGroupBox>(TabSheet1, "GroupBox1");
-    auto *l1 = new QVBoxLayout(TabSheet1);
-    l1->setContentsMargins(0, 0, 0, 0);
-    l1->addWidget(GroupBox1);
+    TabSheet1 = page(PageControl1, "TabSheet1", QStringLiteral("信息管理"));
+    GroupBox1 = filling<QGroupBox>(TabSheet1, "GroupBox1");
 
     searchkeyword = make<KeywordEdit>(GroupBox1, "searchkeyword");
     searchkeyword->setGeometry(8, 12, 249, 21);
@@ -148,12 +162,8 @@ void TForm1::buildLayout()
     Memo_Info->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo_Info->setTabChangesFocus(true);
 
-    TabSheet2 = make<QWidget>(PageControl1, "TabSheet2");
-    PageControl1->addTab(TabSheet2, QStringLiteral("关于我们"));
-    GroupBox2 = make<QGroupBox>(TabSheet2, "GroupBox2");
-    auto *l2 = new QVBoxLayout(TabSheet2);
-    l2->setContentsMargins(0, 0, 0, 0);
-    l2->addWidget(GroupBox2);
+    TabSheet2 = page(PageControl1, "TabSheet2", QStringLiteral("关于我们"));
+    GroupBox2 = filling<QGroupBox>(TabSheet2, "GroupBox2");
 
     Image2 = make<QLabel>(GroupBox2, "Image2");
     Image2->setGeometry(40, 32, 129, 185);

@@ -1,4 +1,5 @@
 #include "Deployment.h"
+#include "TestFiles.h"
 #include "Exception.h"
 
 #include <QResource>
@@ -14,18 +15,6 @@
 #include <csignal>
 
 namespace {
-
-QByteArray embedded()
-{
-    QResource r(FindResource(QStringLiteral("_"), QStringLiteral("mdb")));
-    return QByteArray(reinterpret_cast<const char *>(r.data()), r.size());
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QString raised(const std::function<void()> &f)
 {
@@ -90,9 +79,9 @@ void TestDeployment::writesTheEmbeddedDatabase()
 {
     const QString path = DataFilePath();
     ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), path);
-    const QByteArray bytes = fileBytes(path);
+    const QByteArray bytes = FileBytes(path);
     QVERIFY(bytes.size() > 4096);
-    QCOMPARE(bytes, embedded());
+    QCOMPARE(bytes, EmbeddedDatabase());
     QVERIFY(bytes.startsWith("SQLite format 3"));
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
@@ -139,8 +128,8 @@ void TestDeployment::replacesLeftovers()
         QVERIFY(QFile::copy(victim, path));
     DeleteDataFile(path);
     ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), DataFilePath());
-    QCOMPARE(fileBytes(path), embedded());
-    QCOMPARE(fileBytes(victim), QByteArray("keep me"));
+    QCOMPARE(FileBytes(path), EmbeddedDatabase());
+    QCOMPARE(FileBytes(victim), QByteArray("keep me"));
     QVERIFY(!QFileInfo(path).isSymLink());
 }
 
@@ -179,10 +168,10 @@ void TestDeployment::fileHeldByAnotherCopy()
     QCOMPARE(::flock(theirs, LOCK_EX | LOCK_NB), 0);
 
     DeleteDataFile(path); // ...theirs stays
-    QCOMPARE(fileBytes(path), QByteArray("theirs"));
+    QCOMPARE(FileBytes(path), QByteArray("theirs"));
     QCOMPARE(raised([&] { ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), path); }),
              QStringLiteral("Cannot create file \"%1\". %2").arg(path, QString::fromLocal8Bit(strerror(EBUSY))));
-    QCOMPARE(fileBytes(path), QByteArray("theirs"));
+    QCOMPARE(FileBytes(path), QByteArray("theirs"));
     ::close(theirs);
 }
 

@@ -2,6 +2,7 @@
 #include "AdoComponents.h"
 #include "DbGrid.h"
 #include "Deployment.h"
+#include "TestFiles.h"
 #include "FormFixture.h"
 #include "Listing.h"
 #include "PageAddress.h"
@@ -20,12 +21,6 @@
 #include <csignal>
 
 namespace {
-
-QByteArray embedded()
-{
-    QResource r(FindResource(QStringLiteral("_"), QStringLiteral("mdb")));
-    return QByteArray(reinterpret_cast<const char *>(r.data()), r.size());
-}
 
 void wheelDown(QWidget *target)
 {
@@ -146,7 +141,7 @@ void TestFaults::dataFileGoneUnderTheRunningProgram()
         QVERIFY(QFile::remove(path));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(embedded());
+        file.write(EmbeddedDatabase());
     }
     w->searchkeyword->setText(QStringLiteral("人参"));
     QTest::mouseClick(w->Button_Search, Qt::LeftButton);
@@ -250,7 +245,7 @@ void TestFaults::programTouchesNoOtherFile()
     p.start(QStringLiteral(QK_PROGRAM), {});
     QVERIFY(p.waitForStarted());
     const QString file = QStringLiteral("/tmp/quelorinkelvaro-%1//_.dll").arg(::geteuid());
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(scratch.path() + file).size() == embedded().size(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(scratch.path() + file).size() == EmbeddedDatabase().size(), 20000);
     QTest::qWait(500);
     p.kill();
     QVERIFY(p.waitForFinished());

@@ -3,6 +3,7 @@
 #include "DataSource.h"
 #include "DbGrid.h"
 #include "Deployment.h"
+#include "TestFiles.h"
 #include "DetailsText.h"
 #include "FormFixture.h"
 #include "Listing.h"
@@ -27,18 +28,6 @@
 #include <QTableView>
 
 namespace {
-
-QByteArray embedded()
-{
-    QResource r(FindResource(QStringLiteral("_"), QStringLiteral("mdb")));
-    return QByteArray(reinterpret_cast<const char *>(r.data()), r.size());
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The rows of the deployed file, read past the program, in key order.
 QList<QStringList> fileRows(const QString &path)
@@ -118,7 +107,7 @@ void TestForm::startUpShowsEveryEntry()
     QVERIFY(f.boxes.isEmpty());
     QCOMPARE(w->windowTitle(), QStringLiteral("QuelorinKelvaro查询1.4.20160122"));
     const QString path = DataFilePath();
-    QCOMPARE(fileBytes(path), embedded());
+    QCOMPARE(FileBytes(path), EmbeddedDatabase());
     const auto rows = fileRows(path);
     QVERIFY(rows.size() > 0);
     QCOMPARE(w->StatusText(), listing::FullListCountText(int(rows.size())));
@@ -668,8 +657,8 @@ void TestForm::secondCopyAndKilledCopy()
     first.setProcessEnvironment(env);
     first.start(QStringLiteral(QK_PROGRAM), {});
     QVERIFY(first.waitForStarted());
-    const QByteArray image = embedded();
-    QTRY_VERIFY_WITH_TIMEOUT(fileBytes(path) == image, 20000);
+    const QByteArray image = EmbeddedDatabase();
+    QTRY_VERIFY_WITH_TIMEOUT(FileBytes(path) == image, 20000);
     QTest::qWait(300); // its window is up and the file is open
 
     {
@@ -686,7 +675,7 @@ void TestForm::secondCopyAndKilledCopy()
         QVERIFY(second.form->isVisible());
         second.stop();
     }
-    QCOMPARE(fileBytes(path), image); // untouched by the second copy, open or closed
+    QCOMPARE(FileBytes(path), image); // untouched by the second copy, open or closed
     QCOMPARE(first.state(), QProcess::Running);
 
     // Killed while running: the leftover is replaced at the next start.
@@ -701,7 +690,7 @@ void TestForm::secondCopyAndKilledCopy()
     qputenv("TMPDIR", tmp.path().toUtf8());
     again.start();
     QVERIFY(again.boxes.isEmpty());
-    QCOMPARE(fileBytes(path), image);
+    QCOMPARE(FileBytes(path), image);
     again.stop();
     QVERIFY(!QFile::exists(path));
 }

@@ -3,6 +3,7 @@
 #include "AdoComponents.h"
 #include "DbGrid.h"
 #include "Deployment.h"
+#include "TestFiles.h"
 #include "FormFixture.h"
 #include "Widgets.h"
 
@@ -89,10 +90,7 @@ void TestSoak::mixedActions()
     QCOMPARE(openDescriptors(), fdsAfterWarmUp);
     for (const auto &b : std::as_const(f.boxes))
         QVERIFY2(b.icon != dialogs::Icon::Error, qPrintable(b.text));
-    QResource r(FindResource(QStringLiteral("_"), QStringLiteral("mdb")));
-    QFile file(DataFilePath());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray(reinterpret_cast<const char *>(r.data()), r.size()));
+    QCOMPARE(FileBytes(DataFilePath()), EmbeddedDatabase());
 }
 
 QTEST_MAIN(TestSoak)
