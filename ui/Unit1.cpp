@@ -238,7 +238,40 @@ void TForm1::buildLayout()
     }
     for (QLabel *l : {Label1, Label2, static_cast<QLabel *>(Label3), Label7})
         l->adjustSize();
+    describeForScreenReaders();
     PageControl1->setCurrentIndex(0);
+}
+
+void TForm1::describeForScreenReaders()
+{
+    struct Description {
+        QWidget *control;
+        const char16_t *name;
+        const char16_t *description;
+    };
+    const Description descriptions[] = {
+        {Image1, u"横幅图片", u"点击打开官方网站"},
+        {PageControl1, u"页面选项卡", u"在“信息管理”和“关于我们”两页之间切换"},
+        {searchkeyword, u"搜索关键词", u"输入药名或正文中的关键词；单击可清空"},
+        {Button_Search, u"搜索", u"按关键词搜索药名和正文"},
+        {Button_Refresh, u"刷新", u"清除搜索，重新列出全部药物"},
+        {Button_Copy, u"复制", u"将详情栏中的条目内容复制到剪贴板"},
+        {DBGrid1, u"药物列表", u"单击一行，在下方详情栏显示该药物的内容"},
+        {Label7, u"数据说明", u"所有数据均根据书籍整理，仅供参考"},
+        {Memo_Info, u"药物详情", u"所选药物的释名、气味、主治等内容"},
+        {Edit_SoftVer, u"软件版本", u"当前软件的版本号"},
+        {Memo1, u"更新说明", u"本版本的更新内容"},
+        {Label3, u"官方网站", u"点击打开官方网站"},
+        {Image2, u"肖像图片", u"装饰图片"},
+        {Button_Web, u"Pelnor官方网站", u"打开官方网站"},
+        {Button_Updata, u"软件升级", u"打开软件升级页面"},
+        {Button_Close, u"退出", u"关闭窗口并退出程序"},
+        {StatusBar1, u"状态栏", u"显示药物条数和搜索结果"},
+    };
+    for (const Description &d : descriptions) {
+        d.control->setAccessibleName(QString::fromUtf16(d.name));
+        d.control->setAccessibleDescription(QString::fromUtf16(d.description));
+    }
 }
 
 void TForm1::bindEvents()

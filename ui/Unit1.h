@@ -91,6 +91,7 @@ private:
     void openLink(const QString &host);
     void buildLayout();
     void bindEvents();
+    void describeForScreenReaders();
 
     bool m_centred = false;
 };

@@ -181,6 +181,12 @@ void TestForm::frame()
     for (QPushButton *b : w->findChildren<QPushButton *>()) {
         QVERIFY2(!b->isDefault() && !b->autoDefault(), qPrintable(b->objectName()));
     }
+    // A screen reader can name every control a user reaches.
+    for (QWidget *c : {static_cast<QWidget *>(w->DBGrid1), static_cast<QWidget *>(w->searchkeyword),
+                       static_cast<QWidget *>(w->Memo_Info), static_cast<QWidget *>(w->Button_Copy),
+                       static_cast<QWidget *>(w->Button_Close), static_cast<QWidget *>(w->Edit_SoftVer)}) {
+        QVERIFY2(!c->accessibleName().isEmpty() && !c->accessibleDescription().isEmpty(), qPrintable(c->objectName()));
+    }
 }
 
 void TestForm::layout_data()
