@@ -86,7 +86,10 @@ void TestSoak::mixedActions()
     const long rssGrowth = statusKb("VmRSS:") - rssAfterWarmUp;
     qInfo("resident memory after warm-up %ld kB, growth over 9000 actions %ld kB, peak %ld kB", rssAfterWarmUp,
           rssGrowth, statusKb("VmHWM:"));
+#if !defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer freed memory sits in quarantine; LeakSanitizer checks leaks instead.
     QVERIFY2(rssGrowth < 8 * 1024, qPrintable(QString::number(rssGrowth)));
+#endif
     QCOMPARE(openDescriptors(), fdsAfterWarmUp);
     for (const auto &b : std::as_const(f.boxes))
         QVERIFY2(b.icon != dialogs::Icon::Error, qPrintable(b.text));
