@@ -8,8 +8,11 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QUrl>
+
+#include <sqlite3.h>
+
+#include <memory>
 
 namespace {
 
@@ -26,6 +29,14 @@ QString quoted(const QString &identifier)
     if (text.isEmpty())
         text = error.text();
     throw Exception(text);
+}
+
+// Texts are held as UTF-8 bytes as read; everyone outside sees text.
+QVariant decoded(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    return v;
 }
 
 } // namespace
@@ -101,28 +112,51 @@ void AdoQuery::Open()
         return;
     m_connection->verify();
     m_connection->open();
-    QSqlQuery q(m_connection->database());
-    q.setForwardOnly(true);
-    if (!q.prepare(m_sql.join(QLatin1Char('\n'))))
-        raiseSql(q.lastError());
-    for (int i = 0; i < m_params.size(); ++i)
-        q.bindValue(i, m_params.at(i));
-    if (!q.exec())
-        raiseSql(q.lastError());
-    const QSqlRecord rec = q.record();
+    // Rows are stepped through the driver's own handle and texts kept as UTF-8 until shown:
+    // most of a result's bytes are long texts that nobody reads.
+    sqlite3 *db = *static_cast<sqlite3 *const *>(m_connection->database().driver()->handle().constData());
+    sqlite3_stmt *raw = nullptr;
+    const QByteArray sql = m_sql.join(QLatin1Char('\n')).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr) != SQLITE_OK)
+        throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> statement(raw, sqlite3_finalize);
+    for (int i = 0; i < m_params.size(); ++i) {
+        const QVariant &v = m_params.at(i);
+        const QByteArray text = v.toString().toUtf8();
+        const int rc = v.isNull() ? sqlite3_bind_null(raw, i + 1)
+                                  : sqlite3_bind_text(raw, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK)
+            throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
+    }
+    const int columns = sqlite3_column_count(raw);
     QStringList names;
-    for (int i = 0; i < rec.count(); ++i)
-        names.append(rec.fieldName(i));
+    for (int c = 0; c < columns; ++c)
+        names.append(QString::fromUtf8(sqlite3_column_name(raw, c)));
     QList<QVariantList> rows;
-    while (q.next()) {
+    int rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         QVariantList row;
-        row.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            row.append(q.value(i));
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(raw, c)) {
+            case SQLITE_INTEGER:
+                row.append(QVariant(qlonglong(sqlite3_column_int64(raw, c))));
+                break;
+            case SQLITE_FLOAT:
+                row.append(QVariant(sqlite3_column_double(raw, c)));
+                break;
+            case SQLITE_NULL:
+                row.append(QVariant());
+                break;
+            default: // text, and a blob shown as text
+                row.append(QVariant(QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(raw, c)),
+                                               sqlite3_column_bytes(raw, c))));
+            }
+        }
         rows.append(std::move(row));
     }
-    if (q.lastError().isValid())
-        raiseSql(q.lastError());
+    if (rc != SQLITE_DONE)
+        throw Exception(QString::fromUtf8(sqlite3_errmsg(db)));
     emit aboutToReset();
     m_fieldNames = names;
     m_rows = std::move(rows);
@@ -175,7 +209,7 @@ QVariant AdoQuery::FieldValue(int field) const
         throw Exception(QStringLiteral("List index out of bounds (%1)").arg(field));
     if (m_current < 0)
         return QVariant();
-    return m_rows.at(m_current).at(field);
+    return decoded(m_rows.at(m_current).at(field));
 }
 
 QString AdoQuery::FieldAsString(int field) const
@@ -188,7 +222,7 @@ QVariant AdoQuery::value(int row, int field) const
 {
     if (row < 0 || row >= m_rows.size() || field < 0 || field >= FieldCount())
         return QVariant();
-    return m_rows.at(row).at(field);
+    return decoded(m_rows.at(row).at(field));
 }
 
 void AdoQuery::setCurrent(int row)
@@ -238,6 +272,9 @@ void AdoQuery::Edit()
         Append();
         return;
     }
+    // The record being edited holds text, so that edits compare and bind as text.
+    for (QVariant &cell : m_rows[m_current])
+        cell = decoded(cell);
     m_original = m_rows.at(m_current);
     m_modified = false;
     setState(State::Edit);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need, if any is missing.
 set -euo pipefail
-packages=(g++ cmake make qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite fonts-noto-cjk "$@")
+packages=(g++ cmake make qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev fonts-noto-cjk "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleOptionHeader>
 
 IndicatorHeader::IndicatorHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
 {
@@ -39,8 +40,19 @@ void IndicatorHeader::mouseDoubleClickEvent(QMouseEvent *e)
     e->accept();
 }
 
+QSize ColumnHeader::sectionSizeFromContents(int logicalIndex) const
+{
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.section = logicalIndex;
+    opt.text = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    opt.fontMetrics = fontMetrics();
+    return style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this);
+}
+
 DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
 {
+    setHorizontalHeader(new ColumnHeader(this));
     auto *indicator = new IndicatorHeader(this);
     setVerticalHeader(indicator);
     indicator->setFixedWidth(16);

@@ -12,6 +12,8 @@ class IndicatorHeader : public QHeaderView {
     Q_OBJECT
 public:
     explicit IndicatorHeader(QWidget *parent = nullptr);
+    // Fixed width: measuring every row's mark on each move is wasted work.
+    QSize sizeHint() const override { return QSize(16, defaultSectionSize()); }
 signals:
     void rowPressed(int row);
 
@@ -20,6 +22,17 @@ protected:
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
+};
+
+// The title row. It measures titles in the regular face: the default bold measure would load a
+// bold CJK face that is never drawn.
+class ColumnHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit ColumnHeader(QWidget *parent = nullptr) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override;
 };
 
 // The data-aware list: follows the current record of its data source's query both ways, edits
