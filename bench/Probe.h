@@ -23,6 +23,7 @@ inline qint64 monotonicNs()
 struct Memory {
     long hwmKb = 0;
     long rssKb = 0;
+    long anonKb = 0; // private: what font files and libraries mapped in do not explain
 };
 
 inline Memory memory()
@@ -35,6 +36,8 @@ inline Memory memory()
                 m.hwmKb = std::atol(line + 6);
             else if (std::strncmp(line, "VmRSS:", 6) == 0)
                 m.rssKb = std::atol(line + 6);
+            else if (std::strncmp(line, "RssAnon:", 8) == 0)
+                m.anonKb = std::atol(line + 8);
         }
         std::fclose(f);
     }
@@ -74,8 +77,8 @@ private:
 inline void reportReady(qint64 readyNs, int rows, bool status)
 {
     const Memory m = memory();
-    std::printf("ready %lld hwm %ld rss %ld rows %d status %d\n", static_cast<long long>(readyNs), m.hwmKb, m.rssKb,
-                rows, status ? 1 : 0);
+    std::printf("ready %lld hwm %ld rss %ld anon %ld rows %d status %d\n", static_cast<long long>(readyNs), m.hwmKb,
+                m.rssKb, m.anonKb, rows, status ? 1 : 0);
     std::fflush(stdout);
 }
 

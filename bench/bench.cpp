@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <map>
@@ -48,6 +49,7 @@ struct Options {
     int reps = 51;      // in-process repetitions of each search
     int clicks = 201;   // repetitions of the details click
     int soak = 1000;    // searches and clicks of the memory soak
+    std::string profile; // run only this operation, --reps times
 };
 
 [[noreturn]] void fail(const std::string &what)
@@ -102,6 +104,7 @@ struct Child {
     double readyMs = 0;
     long hwmKb = 0;
     long rssKb = 0;
+    long anonKb = 0;
     int rows = -1;
     bool status = false;
     std::map<std::string, std::pair<long, long>> mem; // label -> VmHWM, VmRSS
@@ -162,14 +165,17 @@ Child runChild(const std::string &exe, const std::vector<std::string> &args, con
         const std::string line = out.substr(pos, end - pos);
         pos = end + 1;
         long long t = 0;
-        long a = 0, b = 0;
+        long a = 0, b = 0, anon = 0;
         int rows = 0, status = 0;
         char label[64];
-        if (std::sscanf(line.c_str(), "ready %lld hwm %ld rss %ld rows %d status %d", &t, &a, &b, &rows, &status) == 5) {
+        if (std::sscanf(line.c_str(), "ready %lld hwm %ld rss %ld anon %ld rows %d status %d", &t, &a, &b, &anon, &rows,
+                        &status)
+            == 6) {
             ready = true;
             c.readyMs = double(t - t0) / 1e6;
             c.hwmKb = a;
             c.rssKb = b;
+            c.anonKb = anon;
             c.rows = rows;
             c.status = status != 0;
         } else if (std::sscanf(line.c_str(), "mem %63s %ld %ld", label, &a, &b) == 3) {
@@ -291,6 +297,61 @@ std::string cpuModel()
     return "unknown";
 }
 
+// The window as start-up builds it, in its own temporary folder; boxes are counted, not shown.
+TForm1 *openForm(const QString &tmpDir, int &boxes)
+{
+    QDir().mkpath(tmpDir);
+    qputenv("TMPDIR", QFile::encodeName(tmpDir));
+    dialogs::SetApplicationTitle(QStringLiteral("QuelorinKelvaro"));
+    dialogs::hooks().show = [&boxes](const dialogs::Box &) { ++boxes; };
+    dialogs::hooks().confirm = [](const QString &) { return true; };
+    TrySetStyle(QStringLiteral("Tablet Light"), false);
+    auto *form = new TForm1;
+    if (!dialogs::Guarded([form] { form->FormCreate(); }))
+        fail("FormCreate failed");
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form))
+        fail("window not exposed");
+    return form;
+}
+
+// Lists everything and scrolls to the entry with the longest text; returns its row.
+int showLongest(TForm1 *form, int *chars)
+{
+    timedClick(form->Button_Refresh);
+    AdoQuery *q = form->ADOQuery1;
+    int row = 0, longest = -1;
+    for (int r = 0; r < q->rowCount(); ++r) {
+        const int len = int(q->value(r, 2).toString().size());
+        if (len > longest) {
+            longest = len;
+            row = r;
+        }
+    }
+    form->DBGrid1->scrollTo(form->DBGrid1->model()->index(row, 1));
+    QCoreApplication::processEvents();
+    if (chars)
+        *chars = longest;
+    return row;
+}
+
+// Only the operation under study, for a profiler: valgrind --tool=callgrind --collect-atstart=no
+// --toggle-collect='*profiledOperations*' qk_bench --profile click|search0..search4 --reps N
+__attribute__((noinline)) void profiledOperations(TForm1 *form, const std::string &what, int n)
+{
+    if (what == "click") {
+        const int row = showLongest(form, nullptr);
+        DbGrid *grid = form->DBGrid1;
+        for (int i = 0; i < n; ++i)
+            timedClick(grid->viewport(), grid->visualRect(grid->model()->index(row - i % 2, 1)).center());
+        return;
+    }
+    const size_t k = size_t(std::atoi(what.c_str() + std::strlen("search"))) % std::size(bench::searchKeywords);
+    form->searchkeyword->setText(QString::fromUtf8(bench::searchKeywords[k]));
+    for (int i = 0; i < n; ++i)
+        timedClick(form->Button_Search);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -299,27 +360,46 @@ int main(int argc, char *argv[])
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string k = argv[i];
         const int v = std::atoi(argv[i + 1]);
-        if (k == "--runs")
+        if (k == "--profile")
+            opt.profile = argv[i + 1];
+        else if (k == "--runs")
             opt.runs = std::max(10, v);
         else if (k == "--reps")
             opt.reps = std::max(5, v);
         else if (k == "--clicks")
             opt.clicks = std::max(5, v);
         else if (k == "--soak")
-            opt.soak = std::max(10, v);
+            opt.soak = std::max(100, v);
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const std::string dir = QCoreApplication::applicationDirPath().toStdString();
-    const std::string startExe = dir + "/qk_bench_start";
-    const std::string floorExe = dir + "/qk_bench_floor";
     QTemporaryDir scratch;
     if (!scratch.isValid())
         fail("no scratch folder");
+    if (!opt.profile.empty()) {
+        int boxes = 0;
+        TForm1 *form = openForm(scratch.filePath(QStringLiteral("form")), boxes);
+        profiledOperations(form, opt.profile, opt.reps);
+        form->close();
+        delete form;
+        return 0;
+    }
+    const std::string dir = QCoreApplication::applicationDirPath().toStdString();
+    const std::string startExe = dir + "/qk_bench_start";
+    const std::string floorExe = dir + "/qk_bench_floor";
     const QString childTmp = scratch.filePath(QStringLiteral("child"));
     QDir().mkpath(childTmp);
 
-    std::vector<std::string> out; // report lines
+    // The entry count, from the embedded database itself.
+    const QByteArray bytes = embeddedBytes();
+    const QString countPath = scratch.filePath(QStringLiteral("count.db"));
+    writeFile(countPath, bytes);
+    size_t entries = 0;
+    {
+        sqlite3 *c = openDb(countPath);
+        entries = runDirect(c, kFallback, {});
+        sqlite3_close(c);
+    }
 
     // ---- 1. start-up, alternating so drift hits both alike; first runs warm the caches
     std::fprintf(stderr, "start-up: %d runs each...\n", opt.runs);
@@ -327,7 +407,7 @@ int main(int argc, char *argv[])
         runChild(floorExe, {}, childTmp);
         runChild(startExe, {}, childTmp);
     }
-    std::vector<double> floorMs, startMs, floorHwm, startHwm, startRss, floorRss;
+    std::vector<double> floorMs, startMs, floorHwm, startHwm, startRss, floorRss, startAnon, floorAnon;
     int badStarts = 0;
     for (int i = 0; i < opt.runs; ++i) {
         const Child f = runChild(floorExe, {}, childTmp);
@@ -338,14 +418,15 @@ int main(int argc, char *argv[])
         startHwm.push_back(double(s.hwmKb));
         floorRss.push_back(double(f.rssKb));
         startRss.push_back(double(s.rssKb));
-        if (s.rows != 765 || !s.status)
+        floorAnon.push_back(double(f.anonKb));
+        startAnon.push_back(double(s.anonKb));
+        if (s.rows != int(entries) || !s.status)
             ++badStarts;
     }
     if (badStarts)
         fail("the program started without its full list or status text");
 
     // Deployment floor: the same bytes with one write(); beside it the program's own extraction.
-    const QByteArray bytes = embeddedBytes();
     const QByteArray copyPath = QFile::encodeName(scratch.filePath(QStringLiteral("copy.db")));
     std::vector<double> writeMs, extractMs;
     const QString extractDir = scratch.filePath(QStringLiteral("extract"));
@@ -369,7 +450,6 @@ int main(int argc, char *argv[])
     DeleteDataFile(extractPath);
 
     const double startMed = median(startMs), floorMed = median(floorMs), writeMed = median(writeMs);
-    const bool startOk = startMed <= 1.5 * floorMed;
 
     // ---- 4. memory soak in the program's own process
     std::fprintf(stderr, "soak: %d searches and %d clicks...\n", opt.soak, opt.soak);
@@ -379,20 +459,8 @@ int main(int argc, char *argv[])
 
     // ---- in-process window, as start-up builds it
     std::fprintf(stderr, "search, details and growth in process...\n");
-    const QString formTmp = scratch.filePath(QStringLiteral("form"));
-    QDir().mkpath(formTmp);
-    qputenv("TMPDIR", QFile::encodeName(formTmp));
     int boxes = 0;
-    dialogs::SetApplicationTitle(QStringLiteral("QuelorinKelvaro"));
-    dialogs::hooks().show = [&boxes](const dialogs::Box &) { ++boxes; };
-    dialogs::hooks().confirm = [](const QString &) { return true; };
-    TrySetStyle(QStringLiteral("Tablet Light"), false);
-    auto *form = new TForm1;
-    if (!dialogs::Guarded([form] { form->FormCreate(); }))
-        fail("FormCreate failed");
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form))
-        fail("window not exposed");
+    TForm1 *form = openForm(scratch.filePath(QStringLiteral("form")), boxes);
     const QString dataFile = DataFilePath();
     sqlite3 *db = openDb(dataFile);
 
@@ -424,7 +492,7 @@ int main(int argc, char *argv[])
             s.rows = rows;
             if (form->StatusText() != listing::SearchCountText(s.keyword, int(rows))
                 || (rows == 0) != (boxes == boxesBefore + 1)
-                || form->ADOQuery1->RecordCount() != int(rows ? rows : 765))
+                || form->ADOQuery1->RecordCount() != int(rows ? rows : entries))
                 fail("search for " + s.keyword.toStdString() + " did not update the list and status");
         }
     }
@@ -433,20 +501,10 @@ int main(int argc, char *argv[])
     double clickMed = 0, composeMed = 0;
     int longestChars = 0;
     {
-        timedClick(form->Button_Refresh);
-        AdoQuery *q = form->ADOQuery1;
-        int row = 0;
-        for (int r = 0; r < q->rowCount(); ++r) {
-            const int len = int(q->value(r, 2).toString().size());
-            if (len > longestChars) {
-                longestChars = len;
-                row = r;
-            }
-        }
+        const int row = showLongest(form, &longestChars);
         const int other = row > 0 ? row - 1 : row + 1;
         DbGrid *grid = form->DBGrid1;
-        grid->scrollTo(grid->model()->index(row, 1));
-        QCoreApplication::processEvents();
+        AdoQuery *q = form->ADOQuery1;
         const QString name = q->value(row, 1).toString();
         const QString text = q->value(row, 2).toString();
         const QString expected = ComposeDetailsText(name, text, settings::SourceSiteHost(), settings::CreditLabel());
@@ -501,7 +559,7 @@ int main(int argc, char *argv[])
             gr.text.push_back(timedClick(form->Button_Search));
             gr.textDirect.push_back(timedDirect(g, {{kSearch, {text, text}}}));
         }
-        if (gr.rows != size_t(765) * size_t(scale))
+        if (gr.rows != entries * size_t(scale))
             fail("scaled table has the wrong number of rows");
         sqlite3_close(g);
         growth.push_back(std::move(gr));
@@ -514,30 +572,27 @@ int main(int argc, char *argv[])
     std::printf("Machine: %ld cores (`nproc`), %s, Qt %s, SQLite %s, QT_QPA_PLATFORM=offscreen, Release build.\n\n",
                 sysconf(_SC_NPROCESSORS_ONLN), cpuModel().c_str(), qVersion(), sqlite3_libversion());
 
-    std::printf("| Measure | Program | Floor | Ratio | Goal | |\n|---|---:|---:|---:|---|---|\n");
+    std::printf("| Measure | Program | Floor | Ratio | Goal | Met |\n|---|---:|---:|---:|---|---|\n");
     std::printf("| Start-up to window + full list + status, median of %d (ms) | %s | %s (floor program) | %s | <= 1.5x | %s |\n",
-                opt.runs, ms(startMed).c_str(), ms(floorMed).c_str(), ratio(startMed, floorMed).c_str(), met(startOk));
+                opt.runs, ms(startMed).c_str(), ms(floorMed).c_str(), ratio(startMed, floorMed).c_str(), met(startMed <= 1.5 * floorMed));
     std::printf("| Start-up against deploying the database (ms) | %s | %s (one write() of %lld bytes) | %s | | |\n",
                 ms(startMed).c_str(), ms(writeMed).c_str(), static_cast<long long>(bytes.size()),
                 ratio(startMed, writeMed).c_str());
     std::printf("| ExtractResourceToFile against one write() (ms) | %s | %s | %s | | |\n", ms(median(extractMs)).c_str(),
                 ms(writeMed).c_str(), ratio(median(extractMs), writeMed).c_str());
 
-    bool searchOk = true;
     for (const Search &s : searches) {
         const double a = median(s.app), d = median(s.direct);
         const bool ok = a <= 2 * d && a < 16;
-        searchOk = searchOk && ok;
         std::printf("| Search \"%s\" (%s, %zu rows), click to list + status, median of %d (ms; handler %s) | %s | %s "
                     "(SQLite, rows read) | %s | <= 2x and < 16 ms | %s |\n",
                     s.keyword.toStdString().c_str(), s.label.c_str(), s.rows, opt.reps, ms(median(s.handler)).c_str(),
                     ms(a).c_str(), ms(d).c_str(), ratio(a, d).c_str(), met(ok));
     }
-    const bool clickOk = clickMed < 2;
     std::printf("| Cell click to cleaned details, longest entry (%d chars), median of %d (ms) | %s | %s "
                 "(ComposeDetailsText) | %s | < 2 ms | %s |\n",
                 longestChars, opt.clicks, ms(clickMed).c_str(), ms(composeMed).c_str(), ratio(clickMed, composeMed).c_str(),
-                met(clickOk));
+                met(clickMed < 2));
 
     const double startHwmMed = median(startHwm), floorHwmMed = median(floorHwm);
     const auto memOf = [&soak](const char *k) {
@@ -551,15 +606,20 @@ int main(int argc, char *argv[])
     std::printf("| Peak memory VmHWM after %d searches + %d clicks (MiB) | %.1f | %.1f (floor program) | %s | <= 1.5x | %s |\n",
                 opt.soak, opt.soak, double(soakHwm) / 1024, floorHwmMed / 1024, ratio(double(soakHwm), floorHwmMed).c_str(),
                 met(soakHwm <= 1.5 * floorHwmMed));
-    // Growth is judged after a warm-up tenth, so first-use caches do not count; 256 KiB is allocator noise.
-    const long searchGrowth = memOf("searches_done").second - memOf("searches_warm").second;
-    const long clickGrowth = memOf("clicks_done").second - memOf("clicks_warm").second;
-    std::printf("| VmRSS (MiB): after start-up %.1f; searches %d -> %d: %.1f -> %.1f; clicks %d -> %d: %.1f -> %.1f | "
-                "%+ld KiB, %+ld KiB | floor VmRSS %.1f | | no growth (<= 256 KiB) | %s |\n",
-                median(startRss) / 1024, opt.soak / 10, opt.soak, double(memOf("searches_warm").second) / 1024,
-                double(memOf("searches_done").second) / 1024, opt.soak / 10, opt.soak,
-                double(memOf("clicks_warm").second) / 1024, double(memOf("clicks_done").second) / 1024, searchGrowth,
-                clickGrowth, median(floorRss) / 1024, met(searchGrowth <= 256 && clickGrowth <= 256));
+    std::printf("| Private (anonymous) resident memory after start-up (MiB) | %.1f | %.1f (floor program) | %s | | |\n",
+                median(startAnon) / 1024, median(floorAnon) / 1024, ratio(median(startAnon), median(floorAnon)).c_str());
+    // Judged after a warm-up tenth, so first-use caches do not count; 256 KiB is allocator noise.
+    const auto growthRow = [&](const char *what, const char *warm, const char *done) {
+        const long delta = memOf(done).second - memOf(warm).second;
+        std::printf("| VmRSS over the %s: after %d -> after %d (MiB; start-up %.1f) | %.1f -> %.1f (%+ld KiB) | | | "
+                    "no growth (<= 256 KiB) | %s |\n",
+                    what, opt.soak / 10, opt.soak, median(startRss) / 1024, double(memOf(warm).second) / 1024,
+                    double(memOf(done).second) / 1024, delta, met(delta <= 256));
+    };
+    growthRow("searches", "searches_warm", "searches_done");
+    growthRow("clicks", "clicks_warm", "clicks_done");
+    std::printf("\nProgram times run from the press until the window has repainted; \"handler\" stops when the click "
+                "handler returns. The no-match search also runs the fallback list, and so does its SQLite reference.\n");
 
     std::printf("\nGrowth (medians, ms; program: click until repainted; SQLite: same statement, rows read)\n\n");
     std::printf("| Table | Rows | Refresh (list) | SQLite | Ratio | Search 人参 | SQLite | Ratio | Search 主治 | SQLite | Ratio |\n"

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -30,7 +31,7 @@ void leftClick(QWidget *target, const QPoint &at)
 void soak(int count)
 {
     dialogs::hooks().show = [](const dialogs::Box &) {};
-    const int warm = count / 10;
+    const int warm = count / 10; // a tenth: every keyword several times over
     for (int i = 0; i < count; ++i) {
         Form1->searchkeyword->setText(QString::fromUtf8(bench::searchKeywords[i % std::size(bench::searchKeywords)]));
         Form1->Button_Search->click();
@@ -65,7 +66,7 @@ void soak(int count)
 int main(int argc, char *argv[])
 {
     const bool soaking = argc > 1 && std::strcmp(argv[1], "--soak") == 0;
-    const int count = argc > 2 ? std::atoi(argv[2]) : 1000;
+    const int count = std::max(100, argc > 2 ? std::atoi(argv[2]) : 1000);
     Application app(argc, argv);
     bench::ReadyProbe probe([soaking, count] {
         const qint64 now = bench::monotonicNs();

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the performance harness (Release) and prints its Markdown report.
+# Not part of the test run. Extra arguments go to the harness (--runs N, --reps N, --clicks N, --soak N).
+# QK_BENCH_BUILD_DIR picks another build folder than build-bench.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/deps.sh libsqlite3-dev >&2
+build=${QK_BENCH_BUILD_DIR:-build-bench}
+# The build talks on stderr, so stdout is the report alone.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQK_BUILD_TESTS=OFF -DQK_BUILD_BENCH=ON >&2
+cmake --build "$build" --parallel "$(nproc)" --target qk_bench >&2
+QT_QPA_PLATFORM=offscreen "$build/bench/qk_bench" "$@"
