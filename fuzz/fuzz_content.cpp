@@ -6,7 +6,9 @@
 #include "FuzzInput.h"
 
 #include <QByteArray>
+#include <QHash>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -74,11 +76,16 @@ void CheckOrdered(const QList<ContentEntry> &parsed, const QList<ContentEntry> &
 {
     const QString host = settings::SourceSiteHost();
     const QString label = settings::CreditLabel();
-    if (ordered.size() != parsed.size())
-        fuzz::Fail("checking lost or added entries");
+    QHash<QString, const ContentEntry *> byName;
+    for (const ContentEntry &e : parsed)
+        byName.insert(e.name, &e);
+    if (ordered.size() != parsed.size() || byName.size() != parsed.size())
+        fuzz::Fail("accepted a duplicate name, or checking lost or added entries");
     for (int i = 0; i < ordered.size(); ++i) {
         const ContentEntry &e = ordered.at(i);
-        // Strictly increasing also proves the names unique.
+        const ContentEntry *source = byName.value(e.name);
+        if (!source || source->lines != e.lines || source->credit != e.credit)
+            fuzz::Fail("ordering changed an entry", {{"name", e.name}});
         if (i > 0 && !CodePointLess(ordered.at(i - 1).name, e.name))
             fuzz::Fail("names not in strict code-point order", {{"before", ordered.at(i - 1).name}, {"name", e.name}});
         if (e.name.isEmpty() || e.name.size() > 255 || e.lines.isEmpty())
@@ -89,15 +96,17 @@ void CheckOrdered(const QList<ContentEntry> &parsed, const QList<ContentEntry> &
                 fuzz::Fail("accepted '#' or U+3010", {{"name", e.name}, {"text", s}});
         }
 
-        const QString stored = StoredText(e, host, label);
+        ContentEntry linked = e;
+        linked.credit = true;
+        ContentEntry unlinked = e;
+        unlinked.credit = false;
+        const QString stored = StoredText(linked, host, label);
         if (stored.contains(kBreak + kBreak) || stored.startsWith(kBreak))
             fuzz::Fail("stored text with a doubled or leading break", {{"name", e.name}, {"stored", stored}});
 
         // The details pane drops the stored credit link whole: the same text with and without it.
-        ContentEntry plain = e;
-        plain.credit = !e.credit;
-        const QString withLink = ComposeDetailsText(e.name, e.credit ? stored : StoredText(plain, host, label), host, label);
-        const QString without = ComposeDetailsText(e.name, e.credit ? StoredText(plain, host, label) : stored, host, label);
+        const QString withLink = ComposeDetailsText(e.name, stored, host, label);
+        const QString without = ComposeDetailsText(e.name, StoredText(unlinked, host, label), host, label);
         if (withLink != without)
             fuzz::Fail("credit link not removed whole", {{"name", e.name}, {"with link", withLink}, {"without", without}});
     }

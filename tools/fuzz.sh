@@ -12,6 +12,10 @@ tools/deps.sh clang libclang-rt-14-dev
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQK_BUILD_FUZZ=ON -DQK_BUILD_TESTS=OFF
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
+# A smaller quarantine for freed memory: with the default, long content runs creep towards
+# libFuzzer's 2 GB memory limit without any leak.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=64}
+
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/qk-fuzz.XXXXXX")
 echo "Working corpora, logs and findings: $scratch"
 failed=()
@@ -26,10 +30,14 @@ for t in "${targets[@]}"; do
   if "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
        -artifact_prefix="$work/findings/" "${dirs[@]}" >"$work/log" 2>&1; then
     grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' "$work/log" || true
-    grep -E '^#[0-9]+ +(DONE|INITED)' "$work/log" | tail -1 || true
+    grep -E '^#[0-9]+[[:space:]]+(INITED|DONE)' "$work/log" || true
   else
     failed+=("$t")
-    grep -E -A40 'ERROR|property failed|runtime error' "$work/log" | head -60 || tail -40 "$work/log"
+    if grep -q -E 'ERROR|property failed|runtime error' "$work/log"; then
+      grep -E -A40 'ERROR|property failed|runtime error' "$work/log" | head -60 || true
+    else
+      tail -40 "$work/log"
+    fi
     ls -1 "$work/findings"
   fi
 done
