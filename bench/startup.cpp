@@ -1,10 +1,10 @@
 // The program's own start-up sequence (as app/main.cpp), reporting when the first frame is up;
 // with --soak it then runs the memory soak in the same process.
 #include "Application.h"
+#include "StartUp.h"
 #include "DbGrid.h"
 #include "Dialogs.h"
 #include "Probe.h"
-#include "StyleManager.h"
 #include "Unit1.h"
 #include "Widgets.h"
 
@@ -76,14 +76,5 @@ int main(int argc, char *argv[])
         Form1->close();
     });
     app.installEventFilter(&probe);
-    try {
-        app.Initialize();
-        TrySetStyle(QStringLiteral("Tablet Light"), true);
-        app.SetTitle(QStringLiteral("QuelorinKelvaro"));
-        app.CreateForm(Form1);
-        return app.Run();
-    } catch (const std::exception &e) {
-        ReportFatal(QString::fromUtf8(e.what()));
-        return 1;
-    }
+    return StartUp(app);
 }
