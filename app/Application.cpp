@@ -1,6 +1,7 @@
-#include "Application.h"
+#include "app/Application.h"
 
-#include "Dialogs.h"
+#include "settings/BuildSettings.h"
+#include "ui/Dialogs.h"
 
 #include <QWidget>
 
@@ -13,8 +14,8 @@ void Application::Initialize()
 {
     // A write beyond a file-size limit must fail as an error, not end the process.
     std::signal(SIGXFSZ, SIG_IGN);
-    setApplicationName(QStringLiteral("QuelorinKelvaro"));
-    setApplicationVersion(QStringLiteral("1.4.20160122"));
+    setApplicationName(settings::ProductName());
+    setApplicationVersion(settings::Version());
     setOrganizationName(QStringLiteral("Pelnor"));
     setDesktopFileName(QStringLiteral("quelorinkelvaro"));
     setQuitOnLastWindowClosed(true);

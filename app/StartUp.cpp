@@ -1,8 +1,8 @@
-#include "StartUp.h"
+#include "app/StartUp.h"
 
-#include "Application.h"
-#include "StyleManager.h"
-#include "Unit1.h"
+#include "app/Application.h"
+#include "ui/StyleLoader.h"
+#include "ui/Unit1.h"
 
 int StartUp(Application &app)
 {

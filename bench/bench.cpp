@@ -1,16 +1,16 @@
 // The performance harness: start-up against two floors, search, details, memory and growth,
 // measured in one run and printed as Markdown. Not a test: it reports, it does not judge the build.
-#include "AdoComponents.h"
-#include "BuildSettings.h"
-#include "DbGrid.h"
-#include "Deployment.h"
-#include "DetailsText.h"
-#include "Dialogs.h"
-#include "Listing.h"
-#include "Probe.h"
-#include "StyleManager.h"
-#include "Unit1.h"
-#include "Widgets.h"
+#include "data/AdoComponents.h"
+#include "settings/BuildSettings.h"
+#include "ui/DbGrid.h"
+#include "data/Deployment.h"
+#include "text/DetailsText.h"
+#include "ui/Dialogs.h"
+#include "data/Listing.h"
+#include "bench/Probe.h"
+#include "ui/StyleLoader.h"
+#include "ui/Unit1.h"
+#include "ui/ClickableControls.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // The start-up floor: Qt, a window of the program's size and Chinese text in the list's face.
-#include "Probe.h"
+#include "bench/Probe.h"
 
 #include <QApplication>
 #include <QFont>

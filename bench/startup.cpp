@@ -1,12 +1,12 @@
 // The program's own start-up sequence (as app/main.cpp), reporting when the first frame is up;
 // with --soak it then runs the memory soak in the same process.
-#include "Application.h"
-#include "StartUp.h"
-#include "DbGrid.h"
-#include "Dialogs.h"
-#include "Probe.h"
-#include "Unit1.h"
-#include "Widgets.h"
+#include "app/Application.h"
+#include "app/StartUp.h"
+#include "ui/DbGrid.h"
+#include "ui/Dialogs.h"
+#include "bench/Probe.h"
+#include "ui/Unit1.h"
+#include "ui/ClickableControls.h"
 
 #include <QAbstractItemModel>
 #include <QMouseEvent>

@@ -6,8 +6,6 @@ function(qk_add_test name)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${arg_LIBS})
-  # Shared test helpers (the embedded database and files on disk).
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/data/tests)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QK_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp"

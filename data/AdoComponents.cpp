@@ -1,7 +1,7 @@
-#include "AdoComponents.h"
+#include "data/AdoComponents.h"
 
-#include "Deployment.h"
-#include "Exception.h"
+#include "data/Deployment.h"
+#include "data/Exception.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>

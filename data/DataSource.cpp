@@ -1,6 +1,6 @@
-#include "DataSource.h"
+#include "data/DataSource.h"
 
-#include "AdoComponents.h"
+#include "data/AdoComponents.h"
 
 DataSource::DataSource(AdoQuery *dataSet, QObject *parent) : QAbstractTableModel(parent), m_query(dataSet)
 {

@@ -1,6 +1,6 @@
-#include "Deployment.h"
+#include "data/Deployment.h"
 
-#include "Exception.h"
+#include "data/Exception.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Listing.h"
+#include "data/Listing.h"
 
 namespace listing {
 

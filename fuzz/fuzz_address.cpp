@@ -1,6 +1,6 @@
 // ComposePageAddress keeps host and version exactly as given, from UTF-8 and from raw UTF-16.
-#include "FuzzInput.h"
-#include "PageAddress.h"
+#include "fuzz/FuzzInput.h"
+#include "links/PageAddress.h"
 
 namespace {
 

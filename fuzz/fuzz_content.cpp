@@ -1,9 +1,9 @@
 // The content source parser and checker on arbitrary files; a refusal is fine, anything it
 // accepts must keep the promises the generator and the details pane rely on.
-#include "BuildSettings.h"
-#include "ContentSource.h"
-#include "DetailsText.h"
-#include "FuzzInput.h"
+#include "settings/BuildSettings.h"
+#include "resources/generator/ContentSource.h"
+#include "text/DetailsText.h"
+#include "fuzz/FuzzInput.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,7 +1,7 @@
 // ComposeDetailsText on arbitrary names, texts, hosts and labels, from UTF-8 and from raw UTF-16.
-#include "BuildSettings.h"
-#include "DetailsText.h"
-#include "FuzzInput.h"
+#include "settings/BuildSettings.h"
+#include "text/DetailsText.h"
+#include "fuzz/FuzzInput.h"
 
 namespace {
 

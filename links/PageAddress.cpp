@@ -1,4 +1,4 @@
-#include "PageAddress.h"
+#include "links/PageAddress.h"
 
 #include <QDesktopServices>
 #include <QString>

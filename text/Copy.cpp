@@ -1,4 +1,4 @@
-#include "Copy.h"
+#include "text/Copy.h"
 
 #include <QClipboard>
 #include <QMimeData>

@@ -1,4 +1,4 @@
-#include "DetailsText.h"
+#include "text/DetailsText.h"
 
 #include <QString>
 

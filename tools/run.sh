@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and starts it.
+# Installs what is missing, builds the program and starts it (needs a graphical session).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQK_BUILD_TESTS=OFF
-cmake --build build --parallel "$(nproc)" --target QuelorinKelvaro
+cmake --preset run
+cmake --build --preset run --parallel "$(nproc)"
 exec build/app/quelorinkelvaro

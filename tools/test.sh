@@ -3,7 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
-cmake -S . -B build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQK_BUILD_TESTS=ON
-cmake --build build-tests --parallel "$(nproc)"
-cd build-tests
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 900
+cmake --preset default
+cmake --build --preset default --parallel "$(nproc)"
+ctest --preset default --timeout 900

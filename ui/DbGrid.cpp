@@ -1,8 +1,8 @@
-#include "DbGrid.h"
+#include "ui/DbGrid.h"
 
-#include "AdoComponents.h"
-#include "DataSource.h"
-#include "Dialogs.h"
+#include "data/AdoComponents.h"
+#include "data/DataSource.h"
+#include "ui/Dialogs.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,17 +1,17 @@
-#include "Unit1.h"
+#include "ui/Unit1.h"
 
-#include "AdoComponents.h"
-#include "BuildSettings.h"
-#include "Copy.h"
-#include "DataSource.h"
-#include "DbGrid.h"
-#include "Deployment.h"
-#include "DetailsText.h"
-#include "Dialogs.h"
-#include "Fonts.h"
-#include "Listing.h"
-#include "PageAddress.h"
-#include "Widgets.h"
+#include "data/AdoComponents.h"
+#include "settings/BuildSettings.h"
+#include "text/Copy.h"
+#include "data/DataSource.h"
+#include "ui/DbGrid.h"
+#include "data/Deployment.h"
+#include "text/DetailsText.h"
+#include "ui/Dialogs.h"
+#include "ui/Fonts.h"
+#include "data/Listing.h"
+#include "links/PageAddress.h"
+#include "ui/ClickableControls.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -175,7 +175,7 @@ void TForm1::buildLayout()
     Label2 = label(make<QLabel>(GroupBox2, "Label2"), QStringLiteral("软件版本："), QPoint(184, 80));
     Edit_SoftVer = make<QLineEdit>(GroupBox2, "Edit_SoftVer");
     Edit_SoftVer->setGeometry(250, 76, 121, 21);
-    Edit_SoftVer->setText(QStringLiteral("1.4.20160122"));
+    Edit_SoftVer->setText(settings::Version());
     Label3 = make<ClickLabel>(GroupBox2, "Label3");
     label(Label3, QStringLiteral("官方网站：Pelnor ") + settings::WebsiteHost(), QPoint(184, 104));
     Label3->setCursor(Qt::WhatsThisCursor);

@@ -1,5 +1,5 @@
-#include "Application.h"
-#include "Dialogs.h"
+#include "app/Application.h"
+#include "ui/Dialogs.h"
 
 #include <QtTest>
 

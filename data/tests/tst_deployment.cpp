@@ -1,6 +1,6 @@
-#include "Deployment.h"
-#include "TestFiles.h"
-#include "Exception.h"
+#include "data/Deployment.h"
+#include "testsupport/TestFiles.h"
+#include "data/Exception.h"
 
 #include <QResource>
 #include <QTemporaryDir>

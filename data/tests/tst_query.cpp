@@ -1,7 +1,7 @@
-#include "AdoComponents.h"
-#include "Deployment.h"
-#include "Exception.h"
-#include "Listing.h"
+#include "data/AdoComponents.h"
+#include "data/Deployment.h"
+#include "data/Exception.h"
+#include "data/Listing.h"
 
 #include <QRandomGenerator>
 #include <QSqlDatabase>

@@ -1,4 +1,4 @@
-#include "ContentSource.h"
+#include "resources/generator/ContentSource.h"
 
 #include <QSet>
 #include <QStringConverter>

@@ -1,6 +1,6 @@
-#include "DatabaseWriter.h"
+#include "resources/generator/DatabaseWriter.h"
 
-#include "ContentSource.h"
+#include "resources/generator/ContentSource.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Builds the entry database from the content source; with --report, prints the figures
 // of each range of keys instead.
-#include "ContentSource.h"
-#include "DatabaseWriter.h"
+#include "resources/generator/ContentSource.h"
+#include "resources/generator/DatabaseWriter.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "BuildSettings.h"
-#include "ContentSource.h"
-#include "DetailsText.h"
+#include "settings/BuildSettings.h"
+#include "resources/generator/ContentSource.h"
+#include "text/DetailsText.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

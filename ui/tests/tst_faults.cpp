@@ -1,12 +1,12 @@
 // Faults and hostile input against the real window and the real program.
-#include "AdoComponents.h"
-#include "DbGrid.h"
-#include "Deployment.h"
-#include "TestFiles.h"
-#include "FormFixture.h"
-#include "Listing.h"
-#include "PageAddress.h"
-#include "Widgets.h"
+#include "data/AdoComponents.h"
+#include "ui/DbGrid.h"
+#include "data/Deployment.h"
+#include "testsupport/TestFiles.h"
+#include "testsupport/FormFixture.h"
+#include "data/Listing.h"
+#include "links/PageAddress.h"
+#include "ui/ClickableControls.h"
 
 #include <QClipboard>
 #include <QDirIterator>

@@ -1,11 +1,11 @@
 // Ten thousand mixed user actions on the real window: memory and descriptors stay flat and the
 // data file stays as deployed.
-#include "AdoComponents.h"
-#include "DbGrid.h"
-#include "Deployment.h"
-#include "TestFiles.h"
-#include "FormFixture.h"
-#include "Widgets.h"
+#include "data/AdoComponents.h"
+#include "ui/DbGrid.h"
+#include "data/Deployment.h"
+#include "testsupport/TestFiles.h"
+#include "testsupport/FormFixture.h"
+#include "ui/ClickableControls.h"
 
 #include <QDir>
 #include <QPlainTextEdit>

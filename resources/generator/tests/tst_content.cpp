@@ -1,5 +1,5 @@
-#include "BuildSettings.h"
-#include "ContentSource.h"
+#include "settings/BuildSettings.h"
+#include "resources/generator/ContentSource.h"
 
 #include <QProcess>
 #include <QSqlDatabase>

@@ -1,4 +1,4 @@
-#include "Widgets.h"
+#include "ui/ClickableControls.h"
 
 #include <QMouseEvent>
 

@@ -1,14 +1,14 @@
 // Built without the embedded database and the style, to see start-up meet their absence.
-#include "DbGrid.h"
-#include "Deployment.h"
-#include "FormFixture.h"
-#include "StyleManager.h"
+#include "ui/DbGrid.h"
+#include "data/Deployment.h"
+#include "testsupport/FormFixture.h"
+#include "ui/StyleLoader.h"
 
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
 
-class TestDialogs : public QObject {
+class TestMissingResources : public QObject {
     Q_OBJECT
 private slots:
     void exceptionReportText_data();
@@ -17,7 +17,7 @@ private slots:
     void missingDatabase();
 };
 
-void TestDialogs::exceptionReportText_data()
+void TestMissingResources::exceptionReportText_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
@@ -33,14 +33,14 @@ void TestDialogs::exceptionReportText_data()
     QTest::newRow("empty") << "" << "";
 }
 
-void TestDialogs::exceptionReportText()
+void TestMissingResources::exceptionReportText()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(dialogs::ExceptionReportText(message), shown);
 }
 
-void TestDialogs::missingStyle()
+void TestMissingResources::missingStyle()
 {
     FormFixture f(false);
     QVERIFY(!TrySetStyle(QStringLiteral("Tablet Light"), true));
@@ -53,7 +53,7 @@ void TestDialogs::missingStyle()
     QCOMPARE(f.boxes.size(), 1);
 }
 
-void TestDialogs::missingDatabase()
+void TestMissingResources::missingDatabase()
 {
     FormFixture f;
     TForm1 *w = f.form;
@@ -80,5 +80,5 @@ void TestDialogs::missingDatabase()
     QCOMPARE(f.boxes.size(), 3);
 }
 
-QTEST_MAIN(TestDialogs)
-#include "tst_dialogs.moc"
+QTEST_MAIN(TestMissingResources)
+#include "tst_missingresources.moc"
