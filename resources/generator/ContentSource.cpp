@@ -1,5 +1,6 @@
 #include "resources/generator/ContentSource.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringConverter>
 
@@ -17,6 +18,28 @@ const QString kBreak = QStringLiteral("<br>");
     if (!entry.isNull())
         msg += QStringLiteral("entry \"") + entry + QStringLiteral("\": ");
     throw ContentError((msg + what).toStdString());
+}
+
+// House style: one spelling of each variant pair; the refused one names the one to write.
+struct Variant {
+    const char16_t *refused;
+    const char16_t *written;
+};
+constexpr Variant kVariants[] = {
+    {u"外傅", u"外敷"}, {u"傅之", u"敷之"}, {u"傅于", u"敷于"}, {u"傅患", u"敷患"},
+    {u"症瘕", u"癥瘕"}, {u"症结", u"癥结"}, {u"症块", u"癥块"}, {u"症积", u"癥积"},
+};
+
+const QString kSectionLabels[] = {QStringLiteral("释名："), QStringLiteral("气味："), QStringLiteral("主治："),
+                                  QStringLiteral("附方："), QStringLiteral("注意：")};
+
+QString sectionOf(const QString &line)
+{
+    for (const QString &label : kSectionLabels) {
+        if (line.startsWith(label))
+            return label;
+    }
+    return QString();
 }
 
 bool isBlank(const QString &s)
@@ -78,6 +101,25 @@ QList<ContentEntry> ParseContentSource(const QString &fileName, const QByteArray
     return entries;
 }
 
+bool MarksToxicity(const ContentEntry &entry)
+{
+    static const QRegularExpression toxic(QStringLiteral("小毒|有毒|大毒|微毒"));
+    QString section;
+    for (const QString &line : entry.lines) {
+        if (const QString label = sectionOf(line); !label.isEmpty())
+            section = label;
+        if (section == QStringLiteral("气味：") && toxic.match(line).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+bool HasCaution(const ContentEntry &entry)
+{
+    return std::any_of(entry.lines.begin(), entry.lines.end(),
+                       [](const QString &l) { return l.startsWith(QStringLiteral("注意：")); });
+}
+
 QString StoredCreditLink(const QString &sourceSiteHost, const QString &creditLabel)
 {
     return QStringLiteral("<a href=\"http://") + sourceSiteHost
@@ -119,6 +161,24 @@ QList<ContentEntry> CheckAndOrder(QList<ContentEntry> entries, const QString &so
             if (l.contains(QLatin1Char('#')))
                 refuse(e.file, at, e.name, QStringLiteral("\"#\" outside the credit link"));
         }
+        int cautionAt = -1;
+        for (int i = 0; i < e.lines.size(); ++i) {
+            const QString &l = e.lines.at(i);
+            const int at = i < e.lineNumbers.size() ? e.lineNumbers.at(i) : e.line;
+            for (const Variant &v : kVariants) {
+                const QString refused = QString::fromUtf16(v.refused);
+                if (l.contains(refused))
+                    refuse(e.file, at, e.name, QStringLiteral("\"%1\" is not the house spelling, write \"%2\"")
+                                                   .arg(refused, QString::fromUtf16(v.written)));
+            }
+            const QString label = sectionOf(l);
+            if (cautionAt >= 0 && !label.isEmpty())
+                refuse(e.file, at, e.name, QStringLiteral("\"注意：\" must be the last section"));
+            if (label == QStringLiteral("注意："))
+                cautionAt = at;
+        }
+        if (MarksToxicity(e) && cautionAt < 0)
+            refuse(e.file, e.line, e.name, QStringLiteral("气味 marks toxicity but there is no \"注意：\" section"));
         const QString joined = e.lines.join(kBreak);
         if (joined.startsWith(kBreak) || joined.endsWith(kBreak))
             refuse(e.file, e.line, e.name, QStringLiteral("\"<br>\" at the start or the end of the text"));

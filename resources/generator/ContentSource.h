@@ -26,6 +26,11 @@ public:
 // credit link, every other non-blank line is a line of the text. Throws ContentError.
 QList<ContentEntry> ParseContentSource(const QString &fileName, const QByteArray &utf8);
 
+// True when the 气味 section grades the substance as poisonous (小毒, 有毒, 大毒 or 微毒).
+bool MarksToxicity(const ContentEntry &entry);
+// True when the entry carries the closing "注意：" caution.
+bool HasCaution(const ContentEntry &entry);
+
 // The credit link exactly as stored at the end of marked texts.
 QString StoredCreditLink(const QString &sourceSiteHost, const QString &creditLabel);
 
@@ -34,6 +39,7 @@ QString StoredText(const ContentEntry &entry, const QString &sourceSiteHost, con
 
 // Checks a whole source (all files) and returns it in code-point order of the names.
 // Throws ContentError for a duplicate, empty or over-long name, an empty text, "【" anywhere,
-// "#" outside the credit link, or "<br>" doubled or at either end of a text.
+// "#" outside the credit link, "<br>" doubled or at either end of a text, a refused variant
+// spelling (外傅, 症瘕 ...), a toxic 气味 without "注意：", or a section after "注意：".
 QList<ContentEntry> CheckAndOrder(QList<ContentEntry> entries, const QString &sourceSiteHost,
                                   const QString &creditLabel);

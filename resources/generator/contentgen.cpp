@@ -22,7 +22,7 @@ int usage()
 void report(const QList<ContentEntry> &entries, const QString &host, const QString &label, int first, int last)
 {
     QList<qsizetype> lengths;
-    int withRecipes = 0, longOnes = 0, credits = 0;
+    int withRecipes = 0, longOnes = 0, credits = 0, toxic = 0, toxicWithCaution = 0, cautions = 0;
     for (int k = first; k <= last && k <= entries.size(); ++k) {
         const ContentEntry &e = entries.at(k - 1);
         const QString text = StoredText(e, host, label);
@@ -33,6 +33,12 @@ void report(const QList<ContentEntry> &entries, const QString &host, const QStri
             ++longOnes;
         if (e.credit)
             ++credits;
+        const bool caution = HasCaution(e);
+        cautions += caution;
+        if (MarksToxicity(e)) {
+            ++toxic;
+            toxicWithCaution += caution;
+        }
     }
     QTextStream out(stdout);
     if (lengths.isEmpty()) {
@@ -45,7 +51,9 @@ void report(const QList<ContentEntry> &entries, const QString &host, const QStri
     out << "entries " << first << "-" << last << ": " << n << " texts, median length " << median
         << ", with 附方 " << withRecipes << " (" << QString::number(100.0 * withRecipes / n, 'f', 1)
         << "%), 1000+ characters " << longOnes << " (" << QString::number(100.0 * longOnes / n, 'f', 1)
-        << "%), credit link " << credits << "\n";
+        << "%), credit link " << credits << "\n"
+        << "  marked toxic " << toxic << ", of them with 注意 " << toxicWithCaution << "; 注意 in all " << cautions
+        << " (the rest: hidden hazards, emergencies, protected animals)\n";
 }
 
 } // namespace

@@ -28,6 +28,7 @@ private slots:
     void parsesBlocks();
     void refusals_data();
     void refusals();
+    void acceptsTheHouseStyle();
     void generatorIsDeterministicAndKeysFollowCodePoints();
     void generatorRefusesWithEntryAndLine();
     void realDatabaseKeepsTheConventions();
@@ -66,6 +67,13 @@ void TestContent::refusals_data()
     QTest::newRow("break at the end") << QByteArray("=== 甲\nx<br>\n") << "at the start or the end";
     QTest::newRow("text before a header") << QByteArray("x\n=== 甲\ny\n") << "f.txt:1: text before the first";
     QTest::newRow("misplaced credit mark") << QByteArray("=== 甲\nx\n@credit\n") << "f.txt:3: entry \"甲\": @credit";
+    QTest::newRow("toxic without caution") << QByteArray("=== 甲\n气味：辛、温、有大毒。\n主治：x\n") << "f.txt:1: entry \"甲\": 气味 marks toxicity";
+    QTest::newRow("toxic part on a second line") << QByteArray("=== 甲\n气味：根，苦、平、无毒；\n子，微苦、有小毒。\n主治：x\n") << "气味 marks toxicity";
+    QTest::newRow("section after caution") << QByteArray("=== 甲\n气味：有毒。\n注意：本品有毒，须在医师指导下使用。\n附方：x\n") << "f.txt:4: entry \"甲\": \"注意：\" must be the last section";
+    QTest::newRow("外傅") << QByteArray("=== 甲\n主治：研末外傅。\n") << "f.txt:2: entry \"甲\": \"外傅\" is not the house spelling, write \"外敷\"";
+    QTest::newRow("傅之") << QByteArray("=== 甲\n附方：捣烂傅之。\n") << "write \"敷之\"";
+    QTest::newRow("症瘕") << QByteArray("=== 甲\n主治：破症瘕。\n") << "write \"癥瘕\"";
+    QTest::newRow("症结") << QByteArray("=== 甲\n主治：腹中症结。\n") << "write \"癥结\"";
     QTest::newRow("invalid UTF-8") << QByteArray("=== \xff\xfe\nx\n") << "not valid UTF-8";
 }
 
@@ -79,6 +87,18 @@ void TestContent::refusals()
     } catch (const ContentError &e) {
         QVERIFY2(QString::fromUtf8(e.what()).contains(message), e.what());
     }
+}
+
+void TestContent::acceptsTheHouseStyle()
+{
+    // 无毒 needs no caution, 症 keeps its meaning of a symptom, and a caution closes a toxic entry.
+    const QByteArray src = "=== 甲\n气味：甘、平、无毒。\n主治：热症。\n=== 乙\n气味：子，苦、寒、有小毒。畏消石。\n"
+                           "主治：癥瘕，研末外敷。\n附方：捣烂敷之。\n注意：本品有小毒，孕妇慎用。\n";
+    const auto entries = CheckAndOrder(ParseContentSource(QStringLiteral("f.txt"), src), QStringLiteral("h"),
+                                       QStringLiteral("l"));
+    QCOMPARE(entries.size(), 2);
+    QVERIFY(!MarksToxicity(entries[0]) && !HasCaution(entries[0]));
+    QVERIFY(MarksToxicity(entries[1]) && HasCaution(entries[1]));
 }
 
 void TestContent::generatorIsDeterministicAndKeysFollowCodePoints()
