@@ -5,23 +5,22 @@
 
 #include <QWidget>
 
-
 #include <csignal>
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
 
-void Application::Initialize()
+void InitializeApplication(QApplication &app)
 {
     // A write beyond a file-size limit must fail as an error, not end the process.
     std::signal(SIGXFSZ, SIG_IGN);
-    setApplicationName(settings::ProductName());
-    setApplicationVersion(settings::Version());
-    setOrganizationName(QStringLiteral("Pelnor"));
-    setDesktopFileName(QStringLiteral("quelorinkelvaro"));
-    setQuitOnLastWindowClosed(true);
+    QCoreApplication::setApplicationName(settings::ProductName());
+    QCoreApplication::setApplicationVersion(settings::Version());
+    QCoreApplication::setOrganizationName(QStringLiteral("Pelnor"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quelorinkelvaro"));
+    app.setQuitOnLastWindowClosed(true);
 }
 
-void Application::SetTitle(const QString &title)
+void SetApplicationTitle(const QString &title)
 {
     dialogs::SetApplicationTitle(title);
 }

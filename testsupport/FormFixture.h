@@ -1,61 +1,37 @@
 #pragma once
 
+#include "testsupport/ScopedOverrides.h"
 #include "ui/Dialogs.h"
-#include "ui/Unit1.h"
 
+#include <QList>
+#include <QStringList>
 #include <QTemporaryDir>
-#include <QtTest>
 
 #include <functional>
 
-// Builds the real window the way start-up does, in a scratch temporary directory, and records
-// every box it shows instead of waiting for a click.
+class TForm1;
+
+// Brings the real window up through the program's own start-up path, in a scratch temporary
+// directory, and records every box it shows instead of waiting for a click. Everything it
+// overrides (TMPDIR, XDG_RUNTIME_DIR, the dialog hooks) is put back when it goes.
 struct FormFixture {
     QTemporaryDir tmp;
+    ScopedEnv tmpdir{"TMPDIR"};
+    // The data file follows TMPDIR here; the runtime folder has tests of its own.
+    ScopedEnv runtimeDir{"XDG_RUNTIME_DIR"};
+    ScopedDialogHooks savedHooks;
     QList<dialogs::Box> boxes;
     std::function<void(const dialogs::Box &)> onBox; // runs while a box is "open"
     bool confirmAnswer = true;
     QStringList questions;
     TForm1 *form = nullptr;
 
-    explicit FormFixture(bool create = true)
-    {
-        qputenv("TMPDIR", tmp.path().toUtf8());
-        dialogs::SetApplicationTitle(QStringLiteral("QuelorinKelvaro"));
-        dialogs::hooks().show = [this](const dialogs::Box &b) {
-            boxes.append(b);
-            if (onBox)
-                onBox(b);
-        };
-        dialogs::hooks().confirm = [this](const QString &q) {
-            questions.append(q);
-            return confirmAnswer;
-        };
-        if (create)
-            start();
-    }
-    ~FormFixture() { stop(); }
+    explicit FormFixture(bool create = true);
+    ~FormFixture();
+    FormFixture(const FormFixture &) = delete;
+    FormFixture &operator=(const FormFixture &) = delete;
 
-    void start()
-    {
-        form = new TForm1;
-        dialogs::Guarded([this] { form->FormCreate(); });
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form));
-    }
-    void stop()
-    {
-        if (!form)
-            return;
-        form->close();
-        delete form;
-        form = nullptr;
-    }
-    QStringList texts() const
-    {
-        QStringList t;
-        for (const auto &b : boxes)
-            t.append(b.text);
-        return t;
-    }
+    void start(); // start-up as the program does it, then shown and exposed
+    void stop();  // closed as by the close box, then freed
+    QStringList texts() const;
 };

@@ -4,10 +4,13 @@
 #include "data/Deployment.h"
 #include "testsupport/TestFiles.h"
 #include "testsupport/FormFixture.h"
+#include "ui/Unit1.h"
+#include "testsupport/WheelEvents.h"
 #include "data/Listing.h"
 #include "links/PageAddress.h"
 #include "ui/ClickableControls.h"
 
+#include <QtTest>
 #include <QClipboard>
 #include <QDirIterator>
 #include <QLineEdit>
@@ -21,13 +24,6 @@
 #include <csignal>
 
 namespace {
-
-void wheelDown(QWidget *target)
-{
-    const QPointF pos(10, 10);
-    QWheelEvent e(pos, pos, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &e);
-}
 
 QStringList tree(const QString &root)
 {
@@ -80,7 +76,7 @@ void TestFaults::temporaryDirectoryUnusable()
     QFile plain(f.tmp.filePath(QStringLiteral("file")));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
-    qputenv("TMPDIR", f.tmp.filePath(tmpdir).toUtf8());
+    f.tmpdir.set(f.tmp.filePath(tmpdir).toUtf8());
     const QString path = DataFilePath();
     f.start();
     QCOMPARE(f.texts(), QStringList{QStringLiteral("Cannot create file \"%1\". %2.").arg(path, reason)});
@@ -148,7 +144,7 @@ void TestFaults::dataFileGoneUnderTheRunningProgram()
     QCOMPARE(f.boxes.size(), 1);
     QTest::mouseClick(w->Button_Refresh, Qt::LeftButton);
     QCOMPARE(f.boxes.size(), 2);
-    wheelDown(w->DBGrid1->viewport());
+    WheelDown(w->DBGrid1->viewport());
     QCOMPARE(f.boxes.size(), 3);
     for (const auto &b : std::as_const(f.boxes))
         QCOMPARE(b.icon, dialogs::Icon::Error);

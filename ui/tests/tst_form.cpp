@@ -6,11 +6,13 @@
 #include "testsupport/TestFiles.h"
 #include "text/DetailsText.h"
 #include "testsupport/FormFixture.h"
+#include "ui/Unit1.h"
 #include "data/Listing.h"
 #include "links/PageAddress.h"
 #include "ui/StyleLoader.h"
 #include "ui/ClickableControls.h"
 
+#include <QtTest>
 #include <QClipboard>
 #include <QFontInfo>
 #include <QGroupBox>

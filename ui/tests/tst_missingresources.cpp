@@ -2,8 +2,11 @@
 #include "ui/DbGrid.h"
 #include "data/Deployment.h"
 #include "testsupport/FormFixture.h"
+#include "ui/Unit1.h"
+#include "testsupport/WheelEvents.h"
 #include "ui/StyleLoader.h"
 
+#include <QtTest>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -55,20 +58,22 @@ void TestMissingResources::missingStyle()
 
 void TestMissingResources::missingDatabase()
 {
+    // Start-up meets both absences in its order: the look first, then the data.
     FormFixture f;
     TForm1 *w = f.form;
-    QCOMPARE(f.texts(), QStringList{QStringLiteral("Resource _ not found.")});
-    QCOMPARE(f.boxes[0].caption, QStringLiteral("QuelorinKelvaro"));
-    QCOMPARE(f.boxes[0].icon, dialogs::Icon::Error);
+    QCOMPARE(f.texts(), (QStringList{QStringLiteral("Style 'Tablet Light' not found"),
+                                     QStringLiteral("Resource _ not found.")}));
+    QCOMPARE(f.boxes[0].caption, QStringLiteral("Error"));
+    QCOMPARE(f.boxes[1].caption, QStringLiteral("QuelorinKelvaro"));
+    QCOMPARE(f.boxes[1].icon, dialogs::Icon::Error);
+    f.boxes.removeFirst();
     QVERIFY(w->isVisible());
     QCOMPARE(w->windowTitle(), QStringLiteral("QuelorinKelvaro查询1.4.20160122"));
     QCOMPARE(w->DBGrid1->model()->columnCount(), 0);
     QCOMPARE(w->StatusText(), QString());
     QVERIFY(!QFile::exists(DataFilePath()));
     // The wheel keeps the list's own handling: nothing reports a closed query.
-    const QPointF pos(10, 10);
-    QWheelEvent e(pos, pos, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w->DBGrid1->viewport(), &e);
+    WheelDown(w->DBGrid1->viewport());
     QCOMPARE(f.boxes.size(), 1);
     // Every control still works: a refresh tries again and reports the cause.
     QTest::mouseClick(w->Button_Refresh, Qt::LeftButton);

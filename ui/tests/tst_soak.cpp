@@ -5,8 +5,11 @@
 #include "data/Deployment.h"
 #include "testsupport/TestFiles.h"
 #include "testsupport/FormFixture.h"
+#include "ui/Unit1.h"
+#include "testsupport/WheelEvents.h"
 #include "ui/ClickableControls.h"
 
+#include <QtTest>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -70,10 +73,7 @@ void TestSoak::mixedActions()
             break;
         }
         case 3: {
-            const QPointF pos(20, 20);
-            QWheelEvent e(pos, pos, QPoint(), QPoint(0, rng.bounded(2) ? 120 : -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-            QApplication::sendEvent(g->viewport(), &e);
+            SendWheel(g->viewport(), QPointF(20, 20), QPoint(0, rng.bounded(2) ? 120 : -120));
             break;
         }
         default:

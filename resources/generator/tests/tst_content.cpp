@@ -96,9 +96,9 @@ void TestContent::acceptsTheHouseStyle()
                            "主治：癥瘕，研末外敷。\n附方：捣烂敷之。\n注意：本品有小毒，孕妇慎用。\n";
     const auto entries = CheckAndOrder(ParseContentSource(QStringLiteral("f.txt"), src), QStringLiteral("h"),
                                        QStringLiteral("l"));
-    QCOMPARE(entries.size(), 2);
-    QVERIFY(!MarksToxicity(entries[0]) && !HasCaution(entries[0]));
-    QVERIFY(MarksToxicity(entries[1]) && HasCaution(entries[1]));
+    QCOMPARE(entries.size(), 2); // in code-point order: 乙 before 甲
+    QVERIFY(MarksToxicity(entries[0]) && HasCaution(entries[0]));
+    QVERIFY(!MarksToxicity(entries[1]) && !HasCaution(entries[1]));
 }
 
 void TestContent::generatorIsDeterministicAndKeysFollowCodePoints()

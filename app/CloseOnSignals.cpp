@@ -1,0 +1,77 @@
+#include "app/CloseOnSignals.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The handler may only write to a descriptor; the loop reads it and does the real work.
+int g_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_closing = 0;
+
+void onSignal(int signo)
+{
+    if (g_closing) {
+        ::signal(signo, SIG_DFL);
+        ::raise(signo);
+        return;
+    }
+    g_closing = 1;
+    const char byte = char(signo);
+    [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
+}
+
+} // namespace
+
+CloseOnSignals::CloseOnSignals(QWidget *window, QObject *parent) : QObject(parent), m_window(window)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0)
+        return;
+    g_closing = 0;
+    m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &CloseOnSignals::closeWindow);
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int s : kSignals)
+        ::sigaction(s, &action, nullptr);
+}
+
+CloseOnSignals::~CloseOnSignals()
+{
+    for (int s : kSignals)
+        ::signal(s, SIG_DFL);
+    delete m_notifier;
+    for (int &fd : g_pipe) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+}
+
+void CloseOnSignals::closeWindow()
+{
+    char byte;
+    while (::read(g_pipe[0], &byte, 1) > 0) {
+    }
+    // An open message box would hold the close until somebody clicks it: nobody will.
+    for (int guard = 0; guard < 16; ++guard) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_window)
+            break;
+        modal->close();
+    }
+    const QPointer<QWidget> window(m_window);
+    if (window)
+        window->close();
+}
