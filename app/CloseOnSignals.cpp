@@ -1,7 +1,6 @@
 #include "app/CloseOnSignals.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -32,13 +31,13 @@ void onSignal(int signo)
 
 } // namespace
 
-CloseOnSignals::CloseOnSignals(QWidget *window, QObject *parent) : QObject(parent), m_window(window)
+CloseOnSignals::CloseOnSignals(QObject *parent) : QObject(parent)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0)
         return;
     g_closing = 0;
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &CloseOnSignals::closeWindow);
+    connect(m_notifier, &QSocketNotifier::activated, this, &CloseOnSignals::closeWindows);
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -59,7 +58,7 @@ CloseOnSignals::~CloseOnSignals()
     }
 }
 
-void CloseOnSignals::closeWindow()
+void CloseOnSignals::closeWindows()
 {
     char byte;
     while (::read(g_pipe[0], &byte, 1) > 0) {
@@ -67,11 +66,9 @@ void CloseOnSignals::closeWindow()
     // An open message box would hold the close until somebody clicks it: nobody will.
     for (int guard = 0; guard < 16; ++guard) {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_window)
+        if (!modal)
             break;
         modal->close();
     }
-    const QPointer<QWidget> window(m_window);
-    if (window)
-        window->close();
+    QApplication::closeAllWindows();
 }

@@ -15,10 +15,10 @@ TForm1 *StartMainWindow(QApplication &app)
 
 int StartUp(Application &app)
 {
+    // A logout, kill or Ctrl+C ends the program as 退出 does, from the start on.
+    CloseOnSignals closer;
     try {
         app.SetMainForm(StartMainWindow(app));
-        // A logout, kill or Ctrl+C ends the program as 退出 does.
-        CloseOnSignals closer(Form1);
         return app.Run();
     } catch (const std::exception &e) {
         ReportFatal(QString::fromUtf8(e.what()));

@@ -1,8 +1,12 @@
 #include "app/Application.h"
 #include "ui/Dialogs.h"
 
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <stdexcept>
 
 namespace {
@@ -27,6 +31,8 @@ private slots:
     void escapedExceptionIsReportedAndTheLoopGoesOn();
     void creationFailureIsReportedAndStartUpGoesOn();
     void failureOutsideHandlersIsAnApplicationError();
+    void signalClosesAsTheCloseButtonDoes_data();
+    void signalClosesAsTheCloseButtonDoes();
 
 private:
     QList<dialogs::Box> m_boxes;
@@ -76,6 +82,47 @@ void TestApp::failureOutsideHandlersIsAnApplicationError()
     QCOMPARE(m_boxes[0].caption, QStringLiteral("Application Error"));
     QCOMPARE(m_boxes[0].text, QStringLiteral("Error creating object."));
     QCOMPARE(m_boxes[0].icon, dialogs::Icon::Error);
+}
+
+void TestApp::signalClosesAsTheCloseButtonDoes_data()
+{
+    QTest::addColumn<int>("signo");
+    QTest::newRow("SIGTERM (logout, kill)") << int(SIGTERM);
+    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
+    QTest::newRow("SIGHUP (terminal closed)") << int(SIGHUP);
+}
+
+void TestApp::signalClosesAsTheCloseButtonDoes()
+{
+    QFETCH(int, signo);
+    QTemporaryDir scratch;
+    QVERIFY(QDir(scratch.path()).mkdir(QStringLiteral("tmp")));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), scratch.filePath(QStringLiteral("tmp")));
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QK_PROGRAM), {});
+    QVERIFY(p.waitForStarted());
+    auto dataFiles = [&] {
+        QStringList found;
+        QDirIterator it(scratch.path(), {QStringLiteral("_.dll*")}, QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found.append(it.next());
+        return found;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!dataFiles().isEmpty(), 20000);
+    QTest::qWait(300); // the window up and listing
+    ::kill(pid_t(p.processId()), signo);
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(dataFiles(), QStringList());
+    // The private folder goes too; Qt's own runtime folder may stay beside it.
+    const QStringList left = QDir(scratch.filePath(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QVERIFY2(left.filter(QStringLiteral("quelorinkelvaro")).isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
 }
 
 int main(int argc, char **argv)
