@@ -1,6 +1,7 @@
 // The program's own start-up sequence (as app/main.cpp), reporting when the first frame is up;
 // with --soak it then runs the memory soak in the same process.
 #include "app/Application.h"
+#include "app/SessionBus.h"
 #include "app/StartUp.h"
 #include "ui/DbGrid.h"
 #include "ui/Dialogs.h"
@@ -67,6 +68,7 @@ int main(int argc, char *argv[])
 {
     const bool soaking = argc > 1 && std::strcmp(argv[1], "--soak") == 0;
     const int count = std::max(100, argc > 2 ? std::atoi(argv[2]) : 1000);
+    AvoidSessionBusAutolaunch();
     Application app(argc, argv);
     bench::ReadyProbe probe([soaking, count] {
         const qint64 now = bench::monotonicNs();

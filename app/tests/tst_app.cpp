@@ -1,7 +1,9 @@
 #include "app/Application.h"
+#include "app/SessionBus.h"
 #include "ui/Dialogs.h"
 
 #include <QDirIterator>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,6 +35,8 @@ private slots:
     void failureOutsideHandlersIsAnApplicationError();
     void signalClosesAsTheCloseButtonDoes_data();
     void signalClosesAsTheCloseButtonDoes();
+    void sessionBus_data();
+    void sessionBus();
 
 private:
     QList<dialogs::Box> m_boxes;
@@ -123,6 +127,35 @@ void TestApp::signalClosesAsTheCloseButtonDoes()
     // The private folder goes too; Qt's own runtime folder may stay beside it.
     const QStringList left = QDir(scratch.filePath(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     QVERIFY2(left.filter(QStringLiteral("quelorinkelvaro")).isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+}
+
+void TestApp::sessionBus_data()
+{
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<QString>("runtime"); // "" unset, "socket" a folder with a bus, "empty" one without
+    QTest::addColumn<bool>("missing");
+    QTest::newRow("the session's address") << QByteArray("unix:path=/run/user/1000/bus") << "" << false;
+    QTest::newRow("a bus in the runtime folder") << QByteArray() << "socket" << false;
+    QTest::newRow("a runtime folder without a bus") << QByteArray() << "empty" << true;
+    QTest::newRow("nothing at all (bare X display)") << QByteArray() << "" << true;
+}
+
+void TestApp::sessionBus()
+{
+    QFETCH(QByteArray, address);
+    QFETCH(QString, runtime);
+    QFETCH(bool, missing);
+    QTemporaryDir dir;
+    QByteArray runtimeDir;
+    if (!runtime.isEmpty())
+        runtimeDir = QFile::encodeName(dir.path());
+    if (runtime == QLatin1String("socket")) {
+        QLocalServer bus;
+        QVERIFY(bus.listen(dir.filePath(QStringLiteral("bus"))));
+        QCOMPARE(SessionBusMissing(address, runtimeDir), missing);
+        return;
+    }
+    QCOMPARE(SessionBusMissing(address, runtimeDir), missing);
 }
 
 int main(int argc, char **argv)
