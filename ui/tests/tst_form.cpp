@@ -7,6 +7,7 @@
 #include "text/DetailsText.h"
 #include "testsupport/FormFixture.h"
 #include "data/Listing.h"
+#include "data/Sqlite.h"
 #include "links/PageAddress.h"
 #include "ui/StyleLoader.h"
 #include "ui/ClickableControls.h"
@@ -21,8 +22,6 @@
 #include <QPushButton>
 #include <QResource>
 #include <QScrollBar>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -33,18 +32,13 @@ namespace {
 QList<QStringList> fileRows(const QString &path)
 {
     QList<QStringList> rows;
-    {
-        auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("select 编号, 药名, 药性 from data"));
-            while (q.next())
-                rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
-        }
+    try {
+        sqlite::Database db(QFile::encodeName(path), sqlite::OpenMode::ReadOnly);
+        sqlite::Statement q(db, "select 编号, 药名, 药性 from data");
+        while (q.step())
+            rows.append({q.columnText(0), q.columnText(1), q.columnText(2)});
+    } catch (const std::exception &) {
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
     return rows;
 }
 
