@@ -16,6 +16,11 @@ DataSource::~DataSource()
         m_query->m_source = nullptr;
 }
 
+bool DataSource::inRange(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == this && index.row() < rowCount() && index.column() < columnCount();
+}
+
 void DataSource::resetting()
 {
     beginResetModel();
@@ -91,7 +96,7 @@ int DataSource::columnCount(const QModelIndex &parent) const
 
 QVariant DataSource::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!inRange(index) || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
     const QVariant v = m_query->value(index.row(), index.column());
     return v.isNull() ? QVariant(QString()) : v;
@@ -99,7 +104,7 @@ QVariant DataSource::data(const QModelIndex &index, int role) const
 
 bool DataSource::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::EditRole)
+    if (!inRange(index) || role != Qt::EditRole)
         return false;
     try {
         if (index.row() != m_query->RecNo() && m_query->rowCount() > 0)
@@ -138,7 +143,7 @@ QVariant DataSource::headerData(int section, Qt::Orientation orientation, int ro
 
 Qt::ItemFlags DataSource::flags(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!inRange(index))
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }

@@ -40,6 +40,7 @@ private:
     void rowRemoved(int row);
     void marksChanged();
     void markRow(int row);
+    bool inRange(const QModelIndex &index) const;
 
     AdoQuery *m_query;
     std::function<void(const std::exception &)> m_report;

@@ -244,14 +244,15 @@ void TestFaults::programTouchesNoOtherFile()
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(QK_PROGRAM), {});
     QVERIFY(p.waitForStarted());
-    const QString file = QStringLiteral("/tmp/quelorinkelvaro-%1//_.dll").arg(::geteuid());
+    // The session's private runtime directory holds the data file.
+    const QString file = QStringLiteral("/runtime/quelorinkelvaro//_.dll");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(scratch.path() + file).size() == EmbeddedDatabase().size(), 20000);
     QTest::qWait(500);
     p.kill();
     QVERIFY(p.waitForFinished());
-    const QString dir = QStringLiteral("/tmp/quelorinkelvaro-%1").arg(::geteuid());
+    const QString dir = QStringLiteral("/runtime/quelorinkelvaro");
     QCOMPARE(tree(scratch.path()),
-             (QStringList{"/cache", "/config", "/data", "/home", "/runtime", "/tmp", dir, dir + "/_.dll"}));
+             (QStringList{"/cache", "/config", "/data", "/home", "/runtime", dir, dir + "/_.dll", "/tmp"}));
     QCOMPARE(int(QFileInfo(scratch.path() + dir).permissions() & 0x0077), 0); // nothing for group or others
 }
 
