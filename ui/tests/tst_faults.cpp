@@ -4,6 +4,7 @@
 #include "data/Deployment.h"
 #include "testsupport/TestFiles.h"
 #include "testsupport/FormFixture.h"
+#include "testsupport/SavedEnvironment.h"
 #include "data/Listing.h"
 #include "links/PageAddress.h"
 #include "ui/ClickableControls.h"
@@ -51,6 +52,9 @@ bool isStatement(const QStringList &sql)
 class TestFaults : public QObject {
     Q_OBJECT
 private slots:
+    // Each test and row starts from the environment the run began with.
+    void init() { m_env.emplace(); }
+    void cleanup() { m_env.reset(); }
     void temporaryDirectoryUnusable_data();
     void temporaryDirectoryUnusable();
     void writeRefusedPartway();
@@ -62,6 +66,9 @@ private slots:
     void hostilePaneEdits_data();
     void hostilePaneEdits();
     void programTouchesNoOtherFile();
+
+private:
+    std::optional<SavedEnvironment> m_env;
 };
 
 void TestFaults::temporaryDirectoryUnusable_data()

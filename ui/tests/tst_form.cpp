@@ -6,6 +6,7 @@
 #include "testsupport/TestFiles.h"
 #include "text/DetailsText.h"
 #include "testsupport/FormFixture.h"
+#include "testsupport/SavedEnvironment.h"
 #include "data/Listing.h"
 #include "data/Sqlite.h"
 #include "links/PageAddress.h"
@@ -67,6 +68,9 @@ void wheel(QWidget *target, int delta, Qt::KeyboardModifiers mods = Qt::NoModifi
 class TestForm : public QObject {
     Q_OBJECT
 private slots:
+    // Each test and row starts from the environment the run began with.
+    void init() { m_env.emplace(); }
+    void cleanup() { m_env.reset(); }
     void initTestCase() { TrySetStyle(QStringLiteral("Tablet Light"), false); }
     void startUpShowsEveryEntry();
     void closingRemovesTheDataFile_data();
@@ -92,6 +96,9 @@ private slots:
     void gridEditReachesTheFileAndIsGoneAfterRestart();
     void ctrlDeleteAsksFirst();
     void secondCopyAndKilledCopy();
+
+private:
+    std::optional<SavedEnvironment> m_env;
 };
 
 void TestForm::startUpShowsEveryEntry()

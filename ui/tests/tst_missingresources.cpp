@@ -2,6 +2,7 @@
 #include "ui/DbGrid.h"
 #include "data/Deployment.h"
 #include "testsupport/FormFixture.h"
+#include "testsupport/SavedEnvironment.h"
 #include "ui/StyleLoader.h"
 
 #include <QHeaderView>
@@ -11,10 +12,16 @@
 class TestMissingResources : public QObject {
     Q_OBJECT
 private slots:
+    // Each test and row starts from the environment the run began with.
+    void init() { m_env.emplace(); }
+    void cleanup() { m_env.reset(); }
     void exceptionReportText_data();
     void exceptionReportText();
     void missingStyle();
     void missingDatabase();
+
+private:
+    std::optional<SavedEnvironment> m_env;
 };
 
 void TestMissingResources::exceptionReportText_data()

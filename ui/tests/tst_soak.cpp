@@ -5,6 +5,7 @@
 #include "data/Deployment.h"
 #include "testsupport/TestFiles.h"
 #include "testsupport/FormFixture.h"
+#include "testsupport/SavedEnvironment.h"
 #include "ui/ClickableControls.h"
 
 #include <QDir>
@@ -37,7 +38,13 @@ int openDescriptors()
 class TestSoak : public QObject {
     Q_OBJECT
 private slots:
+    // Each test and row starts from the environment the run began with.
+    void init() { m_env.emplace(); }
+    void cleanup() { m_env.reset(); }
     void mixedActions();
+
+private:
+    std::optional<SavedEnvironment> m_env;
 };
 
 void TestSoak::mixedActions()
