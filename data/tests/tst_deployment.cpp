@@ -1,6 +1,7 @@
 #include "data/Deployment.h"
 #include "data/Exception.h"
 #include "data/Sqlite.h"
+#include "testsupport/SavedEnvironment.h"
 #include "testsupport/TestFiles.h"
 
 #include <QTemporaryDir>
@@ -100,13 +101,12 @@ private slots:
 
 private:
     QTemporaryDir *m_tmp = nullptr;
-    std::optional<QByteArray> m_savedTmp, m_savedRuntime;
+    std::optional<SavedEnvironment> m_env;
 };
 
 void TestDeployment::init()
 {
-    m_savedTmp = qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
-    m_savedRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") ? std::optional(qgetenv("XDG_RUNTIME_DIR")) : std::nullopt;
+    m_env.emplace();
     m_tmp = new QTemporaryDir;
     qputenv("TMPDIR", m_tmp->path().toUtf8());
     qunsetenv("XDG_RUNTIME_DIR");
@@ -115,14 +115,7 @@ void TestDeployment::init()
 void TestDeployment::cleanup()
 {
     // Back first: the folder that TMPDIR named goes now.
-    if (m_savedTmp)
-        qputenv("TMPDIR", *m_savedTmp);
-    else
-        qunsetenv("TMPDIR");
-    if (m_savedRuntime)
-        qputenv("XDG_RUNTIME_DIR", *m_savedRuntime);
-    else
-        qunsetenv("XDG_RUNTIME_DIR");
+    m_env.reset();
     QFile::setPermissions(m_tmp->filePath(QStringLiteral("read-only")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     delete m_tmp;

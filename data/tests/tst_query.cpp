@@ -4,6 +4,7 @@
 #include "data/Exception.h"
 #include "data/Listing.h"
 #include "data/Sqlite.h"
+#include "testsupport/SavedEnvironment.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
@@ -132,13 +133,14 @@ private:
     QTemporaryDir m_tmp;
     DataFile m_file;
     QString m_path;
-    std::optional<QByteArray> m_savedTmp;
+    std::optional<SavedEnvironment> m_env;
 };
 
 void TestQuery::initTestCase()
 {
-    m_savedTmp = qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+    m_env.emplace();
     qputenv("TMPDIR", m_tmp.path().toUtf8());
+    qunsetenv("XDG_RUNTIME_DIR");
     m_file.Deploy(QStringLiteral("_"), QStringLiteral("MDB"));
     m_path = m_file.path();
 }
@@ -146,10 +148,7 @@ void TestQuery::initTestCase()
 void TestQuery::cleanupTestCase()
 {
     m_file.Release();
-    if (m_savedTmp)
-        qputenv("TMPDIR", *m_savedTmp);
-    else
-        qunsetenv("TMPDIR");
+    m_env.reset();
 }
 
 void TestQuery::connectionOpensOnFirstQueryAndStaysOpen()
