@@ -278,11 +278,11 @@ double timedDirect(sqlite3 *db, const std::vector<std::pair<const char *, std::v
     return t;
 }
 
-void pointAt(TForm1 *form, const QString &path)
+// Points the window's connection at another file; hands back the one it used so far.
+std::unique_ptr<DataFile> pointAt(TForm1 *form, std::unique_ptr<DataFile> file)
 {
     form->ADOQuery1->Close();
-    form->ADOConnection1->close();
-    form->ADOConnection1->setConnectionString(path);
+    return form->ADOConnection1->replaceDataFile(std::move(file));
 }
 
 std::string cpuModel()
@@ -430,7 +430,9 @@ int main(int argc, char *argv[])
     const QByteArray copyPath = QFile::encodeName(scratch.filePath(QStringLiteral("copy.db")));
     std::vector<double> writeMs, extractMs;
     const QString extractDir = scratch.filePath(QStringLiteral("extract"));
-    const QString extractPath = extractDir + QStringLiteral("/_.dll");
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    QDir().mkpath(extractDir);
+    qputenv("TMPDIR", QFile::encodeName(extractDir));
     for (int i = 0; i < std::max(opt.runs, 21); ++i) {
         ::unlink(copyPath.constData());
         qint64 t0 = bench::monotonicNs();
@@ -440,14 +442,13 @@ int main(int argc, char *argv[])
         ::close(fd);
         writeMs.push_back(msSince(t0));
 
-        // DeleteDataFile takes the folder too, as the program's does at close.
-        DeleteDataFile(extractPath);
-        ::mkdir(QFile::encodeName(extractDir).constData(), 0700);
+        // The release takes the folder too, as the program's does at close.
+        DataFile extracted;
         t0 = bench::monotonicNs();
-        ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), extractPath);
+        extracted.Deploy(QStringLiteral("_"), QStringLiteral("mdb"));
         extractMs.push_back(msSince(t0));
     }
-    DeleteDataFile(extractPath);
+    qputenv("TMPDIR", savedTmp);
 
     const double startMed = median(startMs), floorMed = median(floorMs), writeMed = median(writeMs);
 
@@ -461,8 +462,9 @@ int main(int argc, char *argv[])
     std::fprintf(stderr, "search, details and growth in process...\n");
     int boxes = 0;
     TForm1 *form = openForm(scratch.filePath(QStringLiteral("form")), boxes);
-    const QString dataFile = DataFilePath();
+    const QString dataFile = form->ADOConnection1->dataFile().path();
     sqlite3 *db = openDb(dataFile);
+    std::unique_ptr<DataFile> deployed;
 
     // ---- 2. search
     struct Search {
@@ -543,7 +545,9 @@ int main(int argc, char *argv[])
         for (int k = 1; k < scale; ++k)
             execOrFail(g, fmt("insert into data (药名, 药性) select 药名 || 'x%d', 药性 from orig;", k));
         execOrFail(g, "commit;");
-        pointAt(form, path);
+        std::unique_ptr<DataFile> previous = pointAt(form, DataFile::Existing(path));
+        if (!deployed)
+            deployed = std::move(previous);
         Growth gr{scale, 0, {}, {}, {}, {}, {}, {}};
         const int reps = scale == 100 ? 5 : scale == 10 ? 11 : 21;
         const std::string name = listing::LikePattern(QStringLiteral("人参")).toStdString();
@@ -564,7 +568,7 @@ int main(int argc, char *argv[])
         sqlite3_close(g);
         growth.push_back(std::move(gr));
     }
-    pointAt(form, dataFile);
+    pointAt(form, std::move(deployed));
     form->close();
     delete form;
 
@@ -578,7 +582,7 @@ int main(int argc, char *argv[])
     std::printf("| Start-up against deploying the database (ms) | %s | %s (one write() of %lld bytes) | %s | | |\n",
                 ms(startMed).c_str(), ms(writeMed).c_str(), static_cast<long long>(bytes.size()),
                 ratio(startMed, writeMed).c_str());
-    std::printf("| ExtractResourceToFile against one write() (ms) | %s | %s | %s | | |\n", ms(median(extractMs)).c_str(),
+    std::printf("| DataFile::Deploy against one write() (ms) | %s | %s | %s | | |\n", ms(median(extractMs)).c_str(),
                 ms(writeMed).c_str(), ratio(median(extractMs), writeMed).c_str());
 
     for (const Search &s : searches) {

@@ -1,50 +1,82 @@
 #pragma once
 
+#include "data/Sqlite.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
-class QSqlDatabase;
+#include <memory>
 
-// The program's one database connection. It opens on the first open of a query and stays open.
+class AdoQuery;
+class DataFile;
+class DataSource;
+
+// The program's one database connection, over the data file it is handed. It opens on the
+// first open of a query and stays open; without a deployed data file it never opens.
 class AdoConnection {
 public:
-    explicit AdoConnection(const QString &name);
+    explicit AdoConnection(std::unique_ptr<DataFile> file);
     ~AdoConnection();
     AdoConnection(const AdoConnection &) = delete;
     AdoConnection &operator=(const AdoConnection &) = delete;
 
-    // The database file; set while closed.
-    void setConnectionString(const QString &dataFile);
-    QString connectionString() const { return m_dataFile; }
-    bool connected() const;
-    // Opens without any prompt; never creates a missing file. Throws Exception with the driver's text.
+    DataFile &dataFile() const { return *m_file; }
+    // Closes and hands back the file used so far.
+    std::unique_ptr<DataFile> replaceDataFile(std::unique_ptr<DataFile> file);
+
+    bool connected() const { return m_db.isOpen(); }
+    // Opens the data file as it is: never creates one, never follows a link in its place. Throws
+    // Exception: the deployment's own failure when there is no data file, else SQLite's text.
     void open();
     // Before each statement: a data file deleted or replaced under the running program is an
     // error, not a silent read of what is left in memory or of somebody else's file. Closes the
     // connection and throws.
     void verify();
     void close();
-    QSqlDatabase database() const;
+    sqlite::Database &database() { return m_db; }
 
 private:
-    QString m_name;
-    QString m_dataFile;
+    std::unique_ptr<DataFile> m_file;
+    sqlite::Database m_db;
+};
+
+// The statement's lines. Changing them clears the query's parameters.
+class SqlLines {
+public:
+    void clear();
+    void append(const QString &line);
+    SqlLines &operator=(const QStringList &lines);
+    operator const QStringList &() const { return m_lines; }
+    const QStringList &lines() const { return m_lines; }
+    QString text() const { return m_lines.join(QLatin1Char('\n')); }
+    bool operator==(const QStringList &other) const { return m_lines == other; }
+
+private:
+    friend class AdoQuery;
+    explicit SqlLines(AdoQuery *owner) : m_owner(owner) {}
+    void changed();
+    AdoQuery *m_owner;
+    QStringList m_lines;
 };
 
 // A static result set: every row is read on open, so the record count is exact at once.
-// Edits follow the data-aware grid: a changed row is posted when the current row moves.
+// Edits follow the data-aware grid: a changed row is posted when the current row moves. Only
+// the name of a row (药名) can be changed; rows can be added and deleted.
 class AdoQuery : public QObject {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };
 
-    AdoQuery(AdoConnection *connection, QObject *parent = nullptr);
+    explicit AdoQuery(AdoConnection *connection, QObject *parent = nullptr);
+    ~AdoQuery() override;
 
-    QStringList &SQL() { return m_sql; }
+    SqlLines &SQL() { return m_sql; }
+    const SqlLines &SQL() const { return m_sql; }
     void setParameters(const QVariantList &values) { m_params = values; }
+    const QVariantList &parameters() const { return m_params; }
 
     void Open();  // throws Exception; the query stays closed on failure
     void Close(); // discards an edit that was not posted
@@ -61,12 +93,14 @@ public:
     void SetRecNo(int row);                   // posts an edit first
     int MoveBy(int distance);                 // posts an edit first, stops at either end
 
-    // Row access for the grid's model; row and field by position.
+    // Row access for the list; row and field by position.
     int rowCount() const { return int(m_rows.size()); }
     QVariant value(int row, int field) const;
 
     void Edit();
-    void SetFieldValue(int field, const QVariant &value); // starts an edit of the current record
+    // Starts an edit of the current record. Only the name can change; a name the table cannot
+    // hold is refused before anything changes.
+    void SetFieldValue(int field, const QVariant &value);
     void Post();
     void Cancel();
     void Insert(); // a new blank record before the current one
@@ -75,28 +109,22 @@ public:
     bool Modified() const { return m_modified; }
 
 signals:
-    void aboutToReset();
-    void reset();
-    void rowChanged(int row);
-    void rowAboutToBeInserted(int row);
-    void rowInserted(int row);
-    void rowAboutToBeRemoved(int row);
-    void rowRemoved(int row);
     void currentChanged(int row);
-    void stateChanged();
 
 private:
+    friend class DataSource;
+    friend class SqlLines;
+
     void requireActive() const;
+    void requireField(int field) const;
+    int fieldIndex(const QString &name) const;
     void setCurrent(int row);
     void setState(State s);
-    QString baseTable() const;
-    void postUpdate();
-    void postInsert();
     void insertBlank(int at);
     void removeCurrent(); // from the rows only; the caller has settled the state
 
     AdoConnection *m_connection;
-    QStringList m_sql;
+    SqlLines m_sql{this};
     QVariantList m_params;
     QStringList m_fieldNames;
     QList<QVariantList> m_rows;
@@ -104,4 +132,5 @@ private:
     State m_state = State::Inactive;
     int m_current = -1;
     bool m_modified = false;
+    DataSource *m_source = nullptr; // the list's model, told of every change directly
 };

@@ -2,65 +2,101 @@
 
 #include "data/AdoComponents.h"
 
+#include <QtDebug>
+
 DataSource::DataSource(AdoQuery *dataSet, QObject *parent) : QAbstractTableModel(parent), m_query(dataSet)
 {
-    connect(m_query, &AdoQuery::aboutToReset, this, [this] { beginResetModel(); });
-    connect(m_query, &AdoQuery::reset, this, [this] {
-        m_marked = m_query->RecNo();
-        endResetModel();
-    });
-    connect(m_query, &AdoQuery::rowChanged, this, [this](int row) {
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    });
-    // An open result always shows at least one row: the blank row of an empty result turns
-    // into the first new record and back, without a row being added or taken away.
-    connect(m_query, &AdoQuery::rowAboutToBeInserted, this, [this](int row) {
-        if (m_query->rowCount() > 0)
-            beginInsertRows(QModelIndex(), row, row);
-    });
-    connect(m_query, &AdoQuery::rowInserted, this, [this](int row) {
-        if (m_query->rowCount() > 1)
-            endInsertRows();
-        else
-            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    });
-    connect(m_query, &AdoQuery::rowAboutToBeRemoved, this, [this](int row) {
-        if (m_query->rowCount() > 1)
-            beginRemoveRows(QModelIndex(), row, row);
-    });
-    connect(m_query, &AdoQuery::rowRemoved, this, [this](int) {
-        if (m_query->rowCount() > 0)
-            endRemoveRows();
-        else
-            emit dataChanged(index(0, 0), index(0, columnCount() - 1));
-    });
-    auto remark = [this] {
-        const int old = m_marked;
-        m_marked = m_query->RecNo();
-        if (old >= 0 && old < rowCount())
-            emit headerDataChanged(Qt::Vertical, old, old);
-        if (m_marked >= 0 && m_marked < rowCount())
-            emit headerDataChanged(Qt::Vertical, m_marked, m_marked);
-    };
-    connect(m_query, &AdoQuery::currentChanged, this, remark);
-    connect(m_query, &AdoQuery::stateChanged, this, remark);
+    m_query->m_source = this;
+    m_marked = m_query->RecNo();
+}
+
+DataSource::~DataSource()
+{
+    if (m_query && m_query->m_source == this)
+        m_query->m_source = nullptr;
+}
+
+bool DataSource::inRange(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == this && index.row() < rowCount() && index.column() < columnCount();
+}
+
+void DataSource::resetting()
+{
+    beginResetModel();
+}
+
+void DataSource::wasReset()
+{
+    m_marked = m_query->RecNo();
+    endResetModel();
+}
+
+void DataSource::rowChanged(int row)
+{
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+// An open result always shows at least one row: the blank row of an empty result turns into
+// the first new record and back, without a row being added or taken away.
+void DataSource::rowInserting(int row)
+{
+    if (m_query->rowCount() > 0)
+        beginInsertRows(QModelIndex(), row, row);
+}
+
+void DataSource::rowInserted(int row)
+{
+    if (m_query->rowCount() > 1)
+        endInsertRows();
+    else
+        rowChanged(row);
+}
+
+void DataSource::rowRemoving(int row)
+{
+    if (m_query->rowCount() > 1)
+        beginRemoveRows(QModelIndex(), row, row);
+}
+
+void DataSource::rowRemoved(int)
+{
+    if (m_query->rowCount() > 0)
+        endRemoveRows();
+    else
+        rowChanged(0);
+}
+
+void DataSource::markRow(int row)
+{
+    if (row >= 0 && row < rowCount())
+        emit headerDataChanged(Qt::Vertical, row, row);
+}
+
+void DataSource::marksChanged()
+{
+    const int old = m_marked;
+    m_marked = m_query->RecNo();
+    markRow(old);
+    if (m_marked != old)
+        markRow(m_marked);
 }
 
 int DataSource::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !m_query->Active())
+    if (parent.isValid() || !m_query || !m_query->Active())
         return 0;
     return qMax(1, m_query->rowCount());
 }
 
 int DataSource::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_query->FieldCount();
+    return parent.isValid() || !m_query ? 0 : m_query->FieldCount();
 }
 
 QVariant DataSource::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!inRange(index) || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
     const QVariant v = m_query->value(index.row(), index.column());
     return v.isNull() ? QVariant(QString()) : v;
@@ -68,20 +104,30 @@ QVariant DataSource::data(const QModelIndex &index, int role) const
 
 bool DataSource::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole)
+    if (!inRange(index) || role != Qt::EditRole)
         return false;
-    if (index.row() != m_query->RecNo() && m_query->rowCount() > 0)
-        m_query->SetRecNo(index.row());
-    m_query->SetFieldValue(index.column(), value);
-    return true;
+    try {
+        if (index.row() != m_query->RecNo() && m_query->rowCount() > 0)
+            m_query->SetRecNo(index.row());
+        m_query->SetFieldValue(index.column(), value);
+        return true;
+    } catch (const std::exception &e) {
+        if (m_report)
+            m_report(e);
+        else
+            qWarning("%s", e.what());
+    }
+    return false;
 }
 
 QVariant DataSource::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole || !m_query || section < 0)
         return QVariant();
     if (orientation == Qt::Horizontal)
-        return m_query->FieldName(section);
+        return section < columnCount() ? QVariant(m_query->FieldName(section)) : QVariant();
+    if (section >= rowCount())
+        return QVariant();
     // The indicator column: the current row's mark, by the record's state.
     if (section != m_query->RecNo() && !(section == 0 && m_query->rowCount() == 0))
         return QString();
@@ -97,7 +143,7 @@ QVariant DataSource::headerData(int section, Qt::Orientation orientation, int ro
 
 Qt::ItemFlags DataSource::flags(const QModelIndex &index) const
 {
-    if (!index.isValid())
+    if (!inRange(index))
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }

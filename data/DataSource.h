@@ -2,15 +2,25 @@
 
 #include <QAbstractTableModel>
 
+#include <exception>
+#include <functional>
+
 class AdoQuery;
 
-// Feeds the list from the query: one column per result field, titled with its name; an open
-// result without rows still shows one blank row, as the grid always has a row to type into.
+// The list's model of the query: one column per result field, titled with its name; an open
+// result without rows still shows one blank row, as the grid always has a row to type into. The
+// query tells it of every change directly. The indicator column marks the current row: ▶
+// browsing, I editing, * inserting.
 class DataSource : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit DataSource(AdoQuery *dataSet, QObject *parent = nullptr);
+    ~DataSource() override;
     AdoQuery *DataSet() const { return m_query; }
+
+    // Qt calls in here (an editor's commit) report a failure through this and go on; nothing
+    // is thrown through Qt's own code. Without one, the failure is logged.
+    void setErrorReporter(std::function<void(const std::exception &)> report) { m_report = std::move(report); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -20,6 +30,19 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    friend class AdoQuery;
+    void resetting();
+    void wasReset();
+    void rowChanged(int row);
+    void rowInserting(int row);
+    void rowInserted(int row);
+    void rowRemoving(int row);
+    void rowRemoved(int row);
+    void marksChanged();
+    void markRow(int row);
+    bool inRange(const QModelIndex &index) const;
+
     AdoQuery *m_query;
+    std::function<void(const std::exception &)> m_report;
     int m_marked = -1; // row whose indicator is drawn
 };

@@ -38,10 +38,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Pelnor QuelorinKelvaro maintainers <packagi
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${QK_WEBSITE_HOST}/")
-# The linked Qt libraries come from dpkg-shlibdeps; the SQLite driver is a plugin and the CJK
-# font is looked up by name at run time, so neither shows in the program's links.
+# The linked Qt and SQLite libraries come from dpkg-shlibdeps; the CJK font is looked up by name
+# at run time, so it does not show in the program's links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite (>= 6.4), fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk")
 # Chinese input in the search box goes through an input method; IBus support ships in libqt6gui6.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fcitx5-frontend-qt6")
 include(CPack)

@@ -21,8 +21,12 @@ ok "built $deb"
 # The machine that builds has every library already, so a dependency missing from the control
 # file would only show on a clean one.
 depends=$(dpkg-deb -f "$deb" Depends)
-for name in libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libqt6sql6-sqlite fonts-noto-cjk; do
+for name in libqt6core6 libqt6gui6 libqt6widgets6 libsqlite3-0 fonts-noto-cjk; do
   grep -Eq "(^|, )$name( |,|$)" <<<"$depends" || fail "Depends lacks $name: $depends"
+done
+# SQLite is reached through its own library: Qt SQL and its driver are no dependency.
+for name in libqt6sql6 libqt6sql6-sqlite; do
+  grep -Eq "(^|, )$name( |,|$)" <<<"$depends" && fail "Depends still has $name: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Version)" = 1.4.20160122 ] || fail "version is $(dpkg-deb -f "$deb" Version)"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "wrong architecture"

@@ -2,24 +2,34 @@
 
 #include <QtGlobal>
 
-ScopedEnv::ScopedEnv(const char *name, const QByteArray &value) : ScopedEnv(name)
+SavedEnvironment::SavedEnvironment(QList<QByteArray> names)
 {
-    set(value);
+    for (QByteArray &name : names) {
+        std::optional<QByteArray> value;
+        if (qEnvironmentVariableIsSet(name.constData()))
+            value = qgetenv(name.constData());
+        m_saved.append({std::move(name), std::move(value)});
+    }
 }
 
-ScopedEnv::ScopedEnv(const char *name) : m_name(name)
+SavedEnvironment::~SavedEnvironment()
 {
-    if (qEnvironmentVariableIsSet(name))
-        m_saved = qgetenv(name);
+    for (const auto &[name, value] : std::as_const(m_saved)) {
+        if (value)
+            qputenv(name.constData(), *value);
+        else
+            qunsetenv(name.constData());
+    }
+}
+
+ScopedEnv::ScopedEnv(const char *name) : SavedEnvironment({QByteArray(name)}), m_name(name)
+{
     qunsetenv(name);
 }
 
-ScopedEnv::~ScopedEnv()
+ScopedEnv::ScopedEnv(const char *name, const QByteArray &value) : ScopedEnv(name)
 {
-    if (m_saved)
-        qputenv(m_name.constData(), *m_saved);
-    else
-        qunsetenv(m_name.constData());
+    set(value);
 }
 
 void ScopedEnv::set(const QByteArray &value)

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the program and the tests need, if any is missing.
 # As root it installs them; otherwise through sudo; without either it says what to ask for.
 set -euo pipefail
-packages=(g++ cmake make qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev fonts-noto-cjk "$@")
+packages=(g++ cmake make qt6-base-dev qt6-base-dev-tools libsqlite3-dev fonts-noto-cjk "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

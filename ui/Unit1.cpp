@@ -207,12 +207,13 @@ void TForm1::buildLayout()
     Button_Updata = button(this, "Button_Updata", QStringLiteral("软件升级"), QRect(351, 606, 75, 25));
     Button_Close = button(this, "Button_Close", QStringLiteral("退出"), QRect(447, 606, 75, 25));
 
-    ADOConnection1 = new AdoConnection(QStringLiteral("ADOConnection1"));
+    ADOConnection1 = new AdoConnection(std::make_unique<DataFile>());
     ADOQuery1 = new AdoQuery(ADOConnection1);
     ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
     ADOQuery1->SQL() = QStringList{listing::FallbackStatement};
     DataSource1 = new DataSource(ADOQuery1);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    DataSource1->setErrorReporter([](const std::exception &e) { dialogs::ReportException(e); });
     DBGrid1->setDataSource(DataSource1);
 
     // Tab order of the layout: the pages first, then the bottom buttons right to left.
@@ -295,9 +296,7 @@ void TForm1::bindEvents()
 void TForm1::FormCreate()
 {
     setWindowTitle(windowTitle() + Edit_SoftVer->text());
-    DeleteDataFile(DataFilePath());
-    ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), DataFilePath());
-    ADOConnection1->setConnectionString(DataFilePath());
+    ADOConnection1->dataFile().Deploy(QStringLiteral("_"), QStringLiteral("mdb"));
     ADOQuery1->Close();
     ADOQuery1->SQL().clear();
     ADOQuery1->SQL().append(listing::FallbackStatement);
@@ -311,7 +310,7 @@ void TForm1::FormCreate()
 void TForm1::FormClose()
 {
     ADOConnection1->close();
-    DeleteDataFile(DataFilePath());
+    ADOConnection1->dataFile().Release();
 }
 
 void TForm1::closeEvent(QCloseEvent *e)

@@ -1,8 +1,9 @@
 #include "data/Deployment.h"
-#include "testsupport/TestFiles.h"
 #include "data/Exception.h"
+#include "data/Sqlite.h"
+#include "testsupport/ScopedOverrides.h"
+#include "testsupport/TestFiles.h"
 
-#include <QResource>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -10,9 +11,11 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <optional>
 
 namespace {
 
@@ -26,6 +29,51 @@ QString raised(const std::function<void()> &f)
     return QString();
 }
 
+QString creation(const QString &path, int err)
+{
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(path, QString::fromLocal8Bit(strerror(err)));
+}
+
+void deploy(DataFile &file)
+{
+    file.Deploy(QStringLiteral("_"), QStringLiteral("mdb"));
+}
+
+QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QStringList firstNames(const QByteArray &nativePath, int count)
+{
+    sqlite::Database db(nativePath, sqlite::OpenMode::ReadWrite);
+    sqlite::Statement q(db, "select 药名 from data order by 编号 limit ?");
+    q.bindInt(1, count);
+    QStringList names;
+    while (q.step())
+        names.append(q.columnText(0));
+    return names;
+}
+
+QString integrity(const QByteArray &nativePath)
+{
+    sqlite::Database db(nativePath, sqlite::OpenMode::ReadWrite);
+    sqlite::Statement q(db, "PRAGMA integrity_check");
+    return q.step() ? q.columnText(0) : QString();
+}
+
+QString fixedFolder(const QString &base)
+{
+    return base + QStringLiteral("/quelorinkelvaro-") + QString::number(::geteuid());
+}
+
 } // namespace
 
 class TestDeployment : public QObject {
@@ -33,8 +81,7 @@ class TestDeployment : public QObject {
 private slots:
     void init();
     void cleanup();
-    void privateTemporaryDirectory();
-    void writesTheEmbeddedDatabase();
+    void privateFolderAndFile();
     void resourceLookupIgnoresCase();
     void missingResource();
     void replacesLeftovers_data();
@@ -43,67 +90,93 @@ private slots:
     void creationFailures();
     void fileHeldByAnotherCopy();
     void writeStoppingShort();
+    void hotJournalDoesNotReachTheFreshCopy();
+    void plantedLinkAsFolder();
+    void releaseLeavesAnotherCopysFile();
+    void runtimeDirectory_data();
+    void runtimeDirectory();
+    void fixedNameHeldByAnotherUser_data();
+    void fixedNameHeldByAnotherUser();
+    void temporaryDirectoryNotUtf8();
 
 private:
     QTemporaryDir *m_tmp = nullptr;
+    std::optional<SavedEnvironment> m_env;
 };
 
 void TestDeployment::init()
 {
+    m_env.emplace();
     m_tmp = new QTemporaryDir;
     qputenv("TMPDIR", m_tmp->path().toUtf8());
+    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 void TestDeployment::cleanup()
 {
-    DeleteDataFile(DataFilePath());
+    // Back first: the folder that TMPDIR named goes now.
+    m_env.reset();
+    QFile::setPermissions(m_tmp->filePath(QStringLiteral("read-only")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     delete m_tmp;
 }
 
-void TestDeployment::privateTemporaryDirectory()
+void TestDeployment::privateFolderAndFile()
 {
-    const QString dir = GetTempDirectory();
-    QVERIFY(dir.startsWith(m_tmp->path() + QLatin1Char('/')));
-    QVERIFY(dir.endsWith(QLatin1Char('/')));
-    struct stat st {};
-    QCOMPARE(::lstat(QFile::encodeName(dir).constData(), &st), 0);
-    QVERIFY(S_ISDIR(st.st_mode));
-    QCOMPARE(int(st.st_mode & 0777), 0700);
-    QCOMPARE(DataFilePath(), dir + QStringLiteral("/_.dll"));
+    const QString folder = fixedFolder(m_tmp->path());
+    const QString path = folder + QStringLiteral("//_.dll");
+    QCOMPARE(DataFilePath(), path);
     // A trailing separator in TMPDIR changes nothing.
     qputenv("TMPDIR", (m_tmp->path() + QStringLiteral("//")).toUtf8());
-    QCOMPARE(GetTempDirectory(), dir);
-}
+    QCOMPARE(DataFilePath(), path);
+    QVERIFY(!QFile::exists(folder)); // asking makes nothing
 
-void TestDeployment::writesTheEmbeddedDatabase()
-{
-    const QString path = DataFilePath();
-    ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), path);
-    const QByteArray bytes = FileBytes(path);
-    QVERIFY(bytes.size() > 4096);
-    QCOMPARE(bytes, EmbeddedDatabase());
-    QVERIFY(bytes.startsWith("SQLite format 3"));
-    struct stat st {};
-    QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
-    QCOMPARE(int(st.st_mode & 0777), 0600);
-    DeleteDataFile(path);
-    QVERIFY(!QFile::exists(path));
+    // A folder of ours left open to others is closed again.
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                              | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    {
+        DataFile file;
+        deploy(file);
+        QVERIFY(file.ready());
+        QCOMPARE(file.path(), path);
+        QCOMPARE(FileBytes(path), EmbeddedDatabase());
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+        QVERIFY(S_ISDIR(st.st_mode));
+        QCOMPARE(int(st.st_mode & 0777), 0700);
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+        QVERIFY(file.intact());
+        QCOMPARE(entries(folder), QStringList{QStringLiteral("_.dll")});
+        file.Release();
+        QVERIFY(!file.intact());
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(!QFile::exists(folder));
+        deploy(file); // again after a release
+        QCOMPARE(FileBytes(path), EmbeddedDatabase());
+    }
+    // The owner's end releases.
+    QCOMPARE(entries(m_tmp->path()), QStringList());
 }
 
 void TestDeployment::resourceLookupIgnoresCase()
 {
     QVERIFY(!FindResource(QStringLiteral("_"), QStringLiteral("MDB")).isEmpty());
     QCOMPARE(FindResource(QStringLiteral("_"), QStringLiteral("mdb")), FindResource(QStringLiteral("_"), QStringLiteral("Mdb")));
+    QCOMPARE(FindResource(QStringLiteral("nothing"), QStringLiteral("mdb")), QString());
 }
 
 void TestDeployment::missingResource()
 {
-    const QString path = DataFilePath();
-    QCOMPARE(raised([&] { ExtractResourceToFile(QStringLiteral("nothing"), QStringLiteral("mdb"), path); }),
+    DataFile file;
+    QCOMPARE(raised([&] { file.Deploy(QStringLiteral("nothing"), QStringLiteral("mdb")); }),
              QStringLiteral("Resource nothing not found"));
-    QCOMPARE(raised([&] { ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("VCLSTYLE"), path); }),
+    QCOMPARE(raised([&] { file.Deploy(QStringLiteral("_"), QStringLiteral("VCLSTYLE")); }),
              QStringLiteral("Resource _ not found"));
-    QVERIFY(!QFile::exists(path));
+    QCOMPARE(file.failure(), QStringLiteral("Resource _ not found"));
+    QVERIFY(!file.ready());
+    QCOMPARE(entries(m_tmp->path()), QStringList());
 }
 
 void TestDeployment::replacesLeftovers_data()
@@ -117,17 +190,15 @@ void TestDeployment::replacesLeftovers()
 {
     QFETCH(bool, link);
     const QString path = DataFilePath();
+    QVERIFY(QDir().mkdir(fixedFolder(m_tmp->path())));
     const QString victim = m_tmp->filePath(QStringLiteral("victim.txt"));
-    QFile v(victim);
-    QVERIFY(v.open(QIODevice::WriteOnly));
-    v.write("keep me");
-    v.close();
+    writeFile(victim, "keep me");
     if (link)
         QVERIFY(QFile::link(victim, path));
     else
         QVERIFY(QFile::copy(victim, path));
-    DeleteDataFile(path);
-    ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), DataFilePath());
+    DataFile file;
+    deploy(file);
     QCOMPARE(FileBytes(path), EmbeddedDatabase());
     QCOMPARE(FileBytes(victim), QByteArray("keep me"));
     QVERIFY(!QFileInfo(path).isSymLink());
@@ -136,42 +207,59 @@ void TestDeployment::replacesLeftovers()
 void TestDeployment::creationFailures_data()
 {
     QTest::addColumn<QString>("tmpdir");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("missing directory") << "missing/deeper" << "No such file or directory";
-    QTest::newRow("directory is a file") << "plain-file" << "Not a directory";
+    QTest::addColumn<int>("err");
+    QTest::newRow("missing directory") << "missing/deeper" << ENOENT;
+    QTest::newRow("directory is a file") << "plain-file" << ENOTDIR;
+    QTest::newRow("name too long") << QString(300, QLatin1Char('n')) << ENAMETOOLONG;
+    QTest::newRow("read-only directory") << "read-only" << EACCES;
 }
 
 void TestDeployment::creationFailures()
 {
     QFETCH(QString, tmpdir);
-    QFETCH(QString, reason);
-    QFile plain(m_tmp->filePath(QStringLiteral("plain-file")));
-    QVERIFY(plain.open(QIODevice::WriteOnly));
-    plain.close();
+    QFETCH(int, err);
+    writeFile(m_tmp->filePath(QStringLiteral("plain-file")), QByteArray());
+    QStringList before = entries(m_tmp->path());
+    if (err == EACCES) {
+        if (::geteuid() == 0)
+            QSKIP("root writes into a read-only folder");
+        QVERIFY(QDir().mkdir(m_tmp->filePath(tmpdir)));
+        QVERIFY(QFile::setPermissions(m_tmp->filePath(tmpdir), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        before = entries(m_tmp->path());
+    }
     qputenv("TMPDIR", m_tmp->filePath(tmpdir).toUtf8());
     const QString path = DataFilePath();
-    QCOMPARE(raised([&] { ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), path); }),
-             QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
-    // No other directory was tried.
-    QCOMPARE(QDir(m_tmp->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("plain-file")});
+    DataFile file;
+    const QString message = raised([&] { deploy(file); });
+    QCOMPARE(message, creation(path, err));
+    QCOMPARE(file.failure(), message);
+    QCOMPARE(file.path(), path);
+    // No other directory was tried, nothing was made.
+    QCOMPARE(entries(m_tmp->path()), before);
+    if (err == EACCES)
+        QCOMPARE(entries(m_tmp->filePath(tmpdir)), QStringList());
 }
 
 void TestDeployment::fileHeldByAnotherCopy()
 {
     // Another copy: a separate open file description holding the lock, as another process would.
+    const QString folder = fixedFolder(m_tmp->path());
     const QString path = DataFilePath();
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("theirs");
-    f.close();
+    QVERIFY(QDir().mkdir(folder));
+    writeFile(path, "theirs");
+    writeFile(path + QStringLiteral("-journal"), "their journal");
     const int theirs = ::open(QFile::encodeName(path).constData(), O_RDONLY);
     QCOMPARE(::flock(theirs, LOCK_EX | LOCK_NB), 0);
-
-    DeleteDataFile(path); // ...theirs stays
+    {
+        DataFile file;
+        QCOMPARE(raised([&] { deploy(file); }), creation(path, EBUSY));
+        QCOMPARE(FileBytes(path), QByteArray("theirs"));
+        file.Release();
+    }
+    // Neither the attempt nor its release touched their file, their journal or their folder.
     QCOMPARE(FileBytes(path), QByteArray("theirs"));
-    QCOMPARE(raised([&] { ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), path); }),
-             QStringLiteral("Cannot create file \"%1\". %2").arg(path, QString::fromLocal8Bit(strerror(EBUSY))));
-    QCOMPARE(FileBytes(path), QByteArray("theirs"));
+    QCOMPARE(FileBytes(path + QStringLiteral("-journal")), QByteArray("their journal"));
+    QCOMPARE(entries(folder), (QStringList{QStringLiteral("_.dll"), QStringLiteral("_.dll-journal")}));
     ::close(theirs);
 }
 
@@ -184,13 +272,219 @@ void TestDeployment::writeStoppingShort()
     struct rlimit small = saved;
     small.rlim_cur = 8192;
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString message = raised([&] { ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("mdb"), path); });
+    DataFile file;
+    const QString message = raised([&] { deploy(file); });
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     QCOMPARE(message, QStringLiteral("Stream write error"));
+    QVERIFY(!file.ready());
     QCOMPARE(QFileInfo(path).size(), 8192); // what was written stays until release
-    DeleteDataFile(path);
+    file.Release();
     QVERIFY(!QFile::exists(path));
+    QCOMPARE(entries(m_tmp->path()), QStringList());
+}
+
+void TestDeployment::hotJournalDoesNotReachTheFreshCopy()
+{
+    const QString path = DataFilePath();
+    const QByteArray native = QFile::encodeName(path);
+    // A copy that commits one change, then dies in the middle of the next commit.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        try {
+            DataFile file;
+            deploy(file);
+            sqlite::Database db(file.nativePath(), sqlite::OpenMode::ReadWrite);
+            db.exec("PRAGMA journal_mode=DELETE; PRAGMA cache_size=1;"
+                    "UPDATE data SET 药名 = '已提交' WHERE 编号 = 1;"
+                    "BEGIN; UPDATE data SET 药名 = '未提交', 药性 = '';");
+            ::kill(::getpid(), SIGKILL);
+        } catch (...) {
+        }
+        ::_exit(3);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    const QString journal = path + QStringLiteral("-journal");
+    QVERIFY2(QFileInfo(journal).size() > 0, "the killed copy left a hot journal");
+    QVERIFY(FileBytes(path) != EmbeddedDatabase());
+
+    // The reference: the embedded database's own first names.
+    const QString reference = m_tmp->filePath(QStringLiteral("reference.db"));
+    writeFile(reference, EmbeddedDatabase());
+    const QStringList expected = firstNames(QFile::encodeName(reference), 5);
+    QCOMPARE(expected.size(), 5);
+
+    DataFile file;
+    deploy(file);
+    QVERIFY(!QFile::exists(journal));
+    QCOMPARE(FileBytes(path), EmbeddedDatabase());
+    QCOMPARE(integrity(native), QStringLiteral("ok"));
+    QCOMPARE(firstNames(native, 5), expected);
+    // The release takes what SQLite left beside the file with it.
+    writeFile(journal, "journal");
+    writeFile(path + QStringLiteral("-wal"), "wal");
+    file.Release();
+    QCOMPARE(entries(m_tmp->path()), QStringList{QStringLiteral("reference.db")});
+}
+
+void TestDeployment::plantedLinkAsFolder()
+{
+    const QString target = m_tmp->filePath(QStringLiteral("target"));
+    QVERIFY(QDir().mkdir(target));
+    writeFile(target + QStringLiteral("/_.dll"), "not yours");
+    const QString folder = fixedFolder(m_tmp->path());
+    QVERIFY(QFile::link(target, folder));
+    {
+        DataFile file;
+        deploy(file);
+        // A folder of our own instead, beside the link.
+        QVERIFY(file.path().startsWith(folder + QLatin1Char('-')));
+        QCOMPARE(FileBytes(file.path()), EmbeddedDatabase());
+        QCOMPARE(entries(target), QStringList{QStringLiteral("_.dll")});
+        QCOMPARE(FileBytes(target + QStringLiteral("/_.dll")), QByteArray("not yours"));
+        file.Release();
+        QVERIFY(!QFileInfo::exists(QFileInfo(file.path()).path()));
+    }
+    QCOMPARE(FileBytes(target + QStringLiteral("/_.dll")), QByteArray("not yours"));
+    QVERIFY(QFileInfo(folder).isSymLink());
+    QCOMPARE(entries(m_tmp->path()), (QStringList{QFileInfo(folder).fileName(), QStringLiteral("target")}));
+}
+
+void TestDeployment::releaseLeavesAnotherCopysFile()
+{
+    const QString path = DataFilePath();
+    DataFile first;
+    deploy(first);
+    // The first copy's file goes under it; a second copy deploys its own in its place.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(!first.intact());
+    DataFile second;
+    deploy(second);
+    QVERIFY(second.intact());
+    QVERIFY(!first.intact());
+    first.Release();
+    QCOMPARE(FileBytes(path), EmbeddedDatabase());
+    QVERIFY(second.intact());
+    // A file put in place by rename is left alone as well.
+    const QString other = m_tmp->filePath(QStringLiteral("other"));
+    writeFile(other, "other");
+    QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+    QVERIFY(!second.intact());
+    second.Release();
+    QCOMPARE(FileBytes(path), QByteArray("other"));
+}
+
+void TestDeployment::runtimeDirectory_data()
+{
+    QTest::addColumn<QString>("runtime");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("private") << "runtime" << 0700 << true;
+    QTest::newRow("open to others") << "runtime" << 0755 << false;
+    QTest::newRow("relative") << "" << 0700 << false;
+    QTest::newRow("missing") << "missing" << 0 << false;
+}
+
+void TestDeployment::runtimeDirectory()
+{
+    QFETCH(QString, runtime);
+    QFETCH(int, mode);
+    QFETCH(bool, used);
+    QString dir = m_tmp->filePath(QStringLiteral("runtime"));
+    if (mode) {
+        QVERIFY(QDir().mkdir(dir));
+        QCOMPARE(::chmod(QFile::encodeName(dir).constData(), mode_t(mode)), 0);
+    }
+    if (runtime.isEmpty())
+        dir = QStringLiteral("runtime");
+    else if (runtime == QStringLiteral("missing"))
+        dir = m_tmp->filePath(runtime);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));
+    const QString expected = used ? dir + QStringLiteral("/quelorinkelvaro//_.dll")
+                                  : fixedFolder(m_tmp->path()) + QStringLiteral("//_.dll");
+    QCOMPARE(DataFilePath(), expected);
+    DataFile file;
+    deploy(file);
+    QCOMPARE(file.path(), expected);
+    QCOMPARE(FileBytes(expected), EmbeddedDatabase());
+    if (used) {
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(dir + QStringLiteral("/quelorinkelvaro")).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0700);
+    }
+    file.Release();
+    QVERIFY(!QFile::exists(expected));
+    if (used)
+        QCOMPARE(entries(dir), QStringList());
+}
+
+void TestDeployment::fixedNameHeldByAnotherUser_data()
+{
+    QTest::addColumn<QString>("runtime");
+    QTest::newRow("no runtime directory") << "";
+    QTest::newRow("runtime directory of ours") << "ours";
+    QTest::newRow("runtime directory of another user") << "theirs";
+}
+
+void TestDeployment::fixedNameHeldByAnotherUser()
+{
+    QFETCH(QString, runtime);
+    if (::geteuid() != 0)
+        QSKIP("needs root to make a folder owned by another user");
+    const uid_t other = 65534;
+    const QString folder = fixedFolder(m_tmp->path());
+    QVERIFY(QDir().mkdir(folder));
+    writeFile(folder + QStringLiteral("/_.dll"), "theirs");
+    QCOMPARE(::chown(QFile::encodeName(folder + QStringLiteral("/_.dll")).constData(), other, other), 0);
+    QCOMPARE(::chown(QFile::encodeName(folder).constData(), other, other), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    if (!runtime.isEmpty()) {
+        const QString dir = m_tmp->filePath(QStringLiteral("runtime"));
+        QVERIFY(QDir().mkdir(dir));
+        QCOMPARE(::chmod(QFile::encodeName(dir).constData(), 0700), 0);
+        if (runtime == QStringLiteral("theirs"))
+            QCOMPARE(::chown(QFile::encodeName(dir).constData(), other, other), 0);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));
+    }
+    DataFile file;
+    deploy(file);
+    QVERIFY(file.ready());
+    QCOMPARE(FileBytes(file.path()), EmbeddedDatabase());
+    if (runtime == QStringLiteral("ours"))
+        QVERIFY(file.path().startsWith(m_tmp->filePath(QStringLiteral("runtime/"))));
+    else
+        QVERIFY(file.path().startsWith(folder + QLatin1Char('-')));
+    struct stat st {};
+    QCOMPARE(::lstat(QFile::encodeName(QFileInfo(file.path()).path()).constData(), &st), 0);
+    QCOMPARE(st.st_uid, ::geteuid());
+    QCOMPARE(int(st.st_mode & 0777), 0700);
+    file.Release();
+    QVERIFY(!QFile::exists(file.path()));
+    QCOMPARE(FileBytes(folder + QStringLiteral("/_.dll")), QByteArray("theirs"));
+    QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+    QCOMPARE(st.st_uid, other);
+}
+
+void TestDeployment::temporaryDirectoryNotUtf8()
+{
+    const QByteArray base = QFile::encodeName(m_tmp->path()) + "/tmp-\xff\xfe";
+    QCOMPARE(::mkdir(base.constData(), 0700), 0);
+    qputenv("TMPDIR", base);
+    DataFile file;
+    deploy(file);
+    const QByteArray native = file.nativePath();
+    QVERIFY(native.startsWith(base + '/'));
+    struct stat st {};
+    QCOMPARE(::stat(native.constData(), &st), 0);
+    QCOMPARE(qint64(st.st_size), qint64(EmbeddedDatabase().size()));
+    QCOMPARE(integrity(native), QStringLiteral("ok"));
+    QVERIFY(file.intact());
+    file.Release();
+    QVERIFY(::stat(native.constData(), &st) != 0);
+    QCOMPARE(::rmdir(base.constData()), 0); // empty again
 }
 
 QTEST_GUILESS_MAIN(TestDeployment)

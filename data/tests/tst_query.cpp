@@ -1,13 +1,18 @@
 #include "data/AdoComponents.h"
+#include "data/DataSource.h"
 #include "data/Deployment.h"
 #include "data/Exception.h"
 #include "data/Listing.h"
+#include "data/Sqlite.h"
+#include "testsupport/ScopedOverrides.h"
 
+#include <QAbstractItemModelTester>
 #include <QRandomGenerator>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +70,40 @@ QString randomKeyword(QRandomGenerator &rng)
     return k;
 }
 
+QString raised(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const Exception &e) {
+        return e.message();
+    }
+    return QStringLiteral("(nothing raised)");
+}
+
+// A name and its stored size, read past the program.
+struct StoredName {
+    QString name;
+    qint64 bytes = -1;
+    qint64 length = -1;
+};
+
+StoredName storedName(const QString &path, qint64 key)
+{
+    sqlite::Database db(QFile::encodeName(path), sqlite::OpenMode::ReadOnly);
+    sqlite::Statement q(db, "select 药名, length(cast(药名 as blob)), length(药名) from data where 编号 = ?");
+    q.bindInt(1, key);
+    if (!q.step())
+        return {};
+    return {q.columnText(0), q.columnInt(1), q.columnInt(2)};
+}
+
+qint64 rowCount(const QString &path)
+{
+    sqlite::Database db(QFile::encodeName(path), sqlite::OpenMode::ReadOnly);
+    sqlite::Statement q(db, "select count(*) from data");
+    return q.step() ? q.columnInt(0) : -1;
+}
+
 } // namespace
 
 class TestQuery : public QObject {
@@ -74,33 +113,47 @@ private slots:
     void cleanupTestCase();
     void connectionOpensOnFirstQueryAndStaysOpen();
     void missingFileIsAnErrorNotANewDatabase();
+    void noConnectionWithoutADeployedFile();
     void closedQueryRaises();
+    void settingAStatementClearsItsParameters();
     void searchMatchesLikeSemantics();
     void editsArePostedWhenTheRowMoves();
     void unpostedEditIsDiscardedByClose();
     void insertAndDelete();
+    void refusedNames_data();
+    void refusedNames();
+    void longestNameIsStoredWhole();
+    void onlyTheNameChanges();
+    void modelFollowsTheQuery();
+    void modelReportsInsteadOfThrowing();
 
 private:
+    std::unique_ptr<DataFile> shared() const { return DataFile::Existing(m_file.path()); }
+
     QTemporaryDir m_tmp;
+    DataFile m_file;
     QString m_path;
+    std::optional<SavedEnvironment> m_env;
 };
 
 void TestQuery::initTestCase()
 {
+    m_env.emplace();
     qputenv("TMPDIR", m_tmp.path().toUtf8());
-    m_path = DataFilePath();
-    ExtractResourceToFile(QStringLiteral("_"), QStringLiteral("MDB"), m_path);
+    qunsetenv("XDG_RUNTIME_DIR");
+    m_file.Deploy(QStringLiteral("_"), QStringLiteral("MDB"));
+    m_path = m_file.path();
 }
 
 void TestQuery::cleanupTestCase()
 {
-    DeleteDataFile(m_path);
+    m_file.Release();
+    m_env.reset();
 }
 
 void TestQuery::connectionOpensOnFirstQueryAndStaysOpen()
 {
-    AdoConnection conn(QStringLiteral("c1"));
-    conn.setConnectionString(m_path);
+    AdoConnection conn(shared());
     AdoQuery q(&conn);
     QVERIFY(!conn.connected());
     q.SQL() = QStringList{listing::FullListStatement};
@@ -127,8 +180,7 @@ void TestQuery::connectionOpensOnFirstQueryAndStaysOpen()
 void TestQuery::missingFileIsAnErrorNotANewDatabase()
 {
     const QString missing = m_tmp.filePath(QStringLiteral("absent.dll"));
-    AdoConnection conn(QStringLiteral("c2"));
-    conn.setConnectionString(missing);
+    AdoConnection conn(DataFile::Existing(missing));
     AdoQuery q(&conn);
     q.SQL() = QStringList{listing::FallbackStatement};
     QVERIFY_THROWS_EXCEPTION(Exception, q.Open());
@@ -139,7 +191,7 @@ void TestQuery::missingFileIsAnErrorNotANewDatabase()
 
 void TestQuery::closedQueryRaises()
 {
-    AdoConnection conn(QStringLiteral("c3"));
+    AdoConnection conn(nullptr);
     AdoQuery q(&conn);
     QVERIFY_THROWS_EXCEPTION(Exception, q.RecordCount());
     QVERIFY_THROWS_EXCEPTION(Exception, q.FieldAsString(1));
@@ -148,8 +200,7 @@ void TestQuery::closedQueryRaises()
 
 void TestQuery::searchMatchesLikeSemantics()
 {
-    AdoConnection conn(QStringLiteral("c4"));
-    conn.setConnectionString(m_path);
+    AdoConnection conn(shared());
     AdoQuery q(&conn);
     q.SQL() = QStringList{listing::FullListStatement};
     q.Open();
@@ -189,34 +240,26 @@ void TestQuery::searchMatchesLikeSemantics()
 
 void TestQuery::editsArePostedWhenTheRowMoves()
 {
-    AdoConnection conn(QStringLiteral("c5"));
-    conn.setConnectionString(m_path);
+    AdoConnection conn(shared());
     AdoQuery q(&conn);
     q.SQL() = QStringList{listing::FullListStatement};
     q.Open();
     const QString before = q.FieldAsString(1);
     q.SetFieldValue(1, QStringLiteral("改名"));
     QCOMPARE(q.state(), AdoQuery::State::Edit);
-    QSqlQuery check(conn.database());
-    QVERIFY(check.exec(QStringLiteral("select 药名 from data where 编号 = 1")) && check.next());
-    QCOMPARE(check.value(0).toString(), before);
-    check.finish();
+    QCOMPARE(storedName(m_path, 1).name, before);
     QCOMPARE(q.MoveBy(1), 1);
     QCOMPARE(q.state(), AdoQuery::State::Browse);
-    QVERIFY(check.exec(QStringLiteral("select 药名 from data where 编号 = 1")) && check.next());
-    QCOMPARE(check.value(0).toString(), QStringLiteral("改名"));
-    check.finish();
+    QCOMPARE(storedName(m_path, 1).name, QStringLiteral("改名"));
     q.SetRecNo(0);
     q.SetFieldValue(1, before);
     q.Post();
-    QVERIFY(check.exec(QStringLiteral("select 药名 from data where 编号 = 1")) && check.next());
-    QCOMPARE(check.value(0).toString(), before);
+    QCOMPARE(storedName(m_path, 1).name, before);
 }
 
 void TestQuery::unpostedEditIsDiscardedByClose()
 {
-    AdoConnection conn(QStringLiteral("c6"));
-    conn.setConnectionString(m_path);
+    AdoConnection conn(shared());
     AdoQuery q(&conn);
     q.SQL() = QStringList{listing::FullListStatement};
     q.Open();
@@ -229,8 +272,7 @@ void TestQuery::unpostedEditIsDiscardedByClose()
 
 void TestQuery::insertAndDelete()
 {
-    AdoConnection conn(QStringLiteral("c7"));
-    conn.setConnectionString(m_path);
+    AdoConnection conn(shared());
     AdoQuery q(&conn);
     q.SQL() = QStringList{listing::FullListStatement};
     q.Open();
@@ -250,6 +292,220 @@ void TestQuery::insertAndDelete()
     q.Close();
     q.Open();
     QCOMPARE(q.RecordCount(), all);
+}
+
+void TestQuery::noConnectionWithoutADeployedFile()
+{
+    // A deployment that failed: every statement reports its cause again, and nothing is made
+    // anywhere, the working directory included.
+    QTemporaryDir cwd;
+    const QString saved = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(cwd.path()));
+    qputenv("TMPDIR", m_tmp.filePath(QStringLiteral("missing")).toUtf8());
+    auto file = std::make_unique<DataFile>();
+    const QString cause = raised([&] { file->Deploy(QStringLiteral("_"), QStringLiteral("mdb")); });
+    qputenv("TMPDIR", m_tmp.path().toUtf8());
+    QVERIFY(cause.startsWith(QStringLiteral("Cannot create file ")));
+    AdoConnection conn(std::move(file));
+    AdoQuery q(&conn);
+    for (const QString &statement : {listing::SearchStatement, listing::FullListStatement}) {
+        q.SQL() = QStringList{statement};
+        QCOMPARE(raised([&] { q.Open(); }), cause);
+        QVERIFY(!q.Active());
+        QVERIFY(!conn.connected());
+    }
+    // Never deployed at all: no connection either.
+    AdoConnection none(nullptr);
+    AdoQuery q2(&none);
+    q2.SQL() = QStringList{listing::FullListStatement};
+    QVERIFY_THROWS_EXCEPTION(Exception, q2.Open());
+    QVERIFY(!none.connected());
+    QVERIFY(QDir::setCurrent(saved));
+    QCOMPARE(QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void TestQuery::settingAStatementClearsItsParameters()
+{
+    AdoConnection conn(shared());
+    AdoQuery q(&conn);
+    const QVariantList params{QStringLiteral("%人参%"), QStringLiteral("%人参%")};
+    q.SQL() = QStringList{listing::SearchStatement};
+    q.setParameters(params);
+    QCOMPARE(q.parameters(), params);
+    q.SQL().clear();
+    QVERIFY(q.parameters().isEmpty());
+    q.setParameters(params);
+    q.SQL().append(listing::SearchStatement);
+    QVERIFY(q.parameters().isEmpty());
+    q.setParameters(params);
+    q.SQL() = QStringList{listing::SearchStatement}; // the same text again is still a new statement
+    QVERIFY(q.parameters().isEmpty());
+    // Unbound parameters are null: nothing matches.
+    q.Open();
+    QVERIFY(q.Eof());
+    q.Close();
+    q.setParameters(params);
+    q.Open();
+    QVERIFY(q.RecordCount() > 0);
+}
+
+void TestQuery::refusedNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    // Pasted text with a NUL: SQLite's length() would stop at it while all the bytes are stored.
+    QTest::newRow("nul") << (QStringLiteral("甲") + QChar(0) + QString(1000, QLatin1Char('x')))
+                         << QStringLiteral("药名中含有空字符（NUL），无法保存。请删除该字符后重试。");
+    QTest::newRow("nul alone") << QString(QChar(0)) << QStringLiteral("药名中含有空字符（NUL），无法保存。请删除该字符后重试。");
+    QTest::newRow("256 characters") << QString(256, QChar(0x8349)) << QStringLiteral("药名不能超过255个字符，当前为256个字符。");
+    QTest::newRow("256 beyond the BMP") << QString::fromUcs4(std::u32string(256, U'\U00020000').c_str(), 256)
+                                        << QStringLiteral("药名不能超过255个字符，当前为256个字符。");
+}
+
+void TestQuery::refusedNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    AdoConnection conn(shared());
+    AdoQuery q(&conn);
+    q.SQL() = QStringList{listing::FullListStatement};
+    q.Open();
+    const StoredName before = storedName(m_path, 1);
+    QCOMPARE(raised([&] { q.SetFieldValue(1, name); }), message);
+    // Refused before anything changed: no edit, the row and the file as they were.
+    QCOMPARE(q.state(), AdoQuery::State::Browse);
+    QCOMPARE(q.FieldAsString(1), before.name);
+    q.MoveBy(1);
+    QCOMPARE(storedName(m_path, 1).bytes, before.bytes);
+    // A new row is refused the same way and never stored.
+    q.Append();
+    QCOMPARE(raised([&] { q.SetFieldValue(1, name); }), message);
+    q.Cancel();
+    QCOMPARE(rowCount(m_path), q.RecordCount());
+}
+
+void TestQuery::longestNameIsStoredWhole()
+{
+    AdoConnection conn(shared());
+    AdoQuery q(&conn);
+    q.SQL() = QStringList{listing::FullListStatement};
+    q.Open();
+    const QString before = q.FieldAsString(1);
+    const QString longest = QString::fromUcs4(std::u32string(255, U'\U00020000').c_str(), 255);
+    q.SetFieldValue(1, longest);
+    q.Post();
+    const StoredName stored = storedName(m_path, 1);
+    QCOMPARE(stored.name, longest);
+    QCOMPARE(stored.length, 255);
+    QCOMPARE(stored.bytes, 255 * 4);
+    q.SetFieldValue(1, before);
+    q.Post();
+}
+
+void TestQuery::onlyTheNameChanges()
+{
+    AdoConnection conn(shared());
+    AdoQuery q(&conn);
+    q.SQL() = QStringList{listing::FullListStatement};
+    q.Open();
+    QCOMPARE(raised([&] { q.SetFieldValue(0, 99999); }), QStringLiteral("Field '编号' cannot be modified"));
+    QCOMPARE(raised([&] { q.SetFieldValue(2, QStringLiteral("x")); }), QStringLiteral("Field '药性' cannot be modified"));
+    QCOMPARE(q.state(), AdoQuery::State::Browse);
+    // A result without the key cannot be written back.
+    q.Close();
+    q.SQL() = QStringList{QStringLiteral("select 药名 from data")};
+    q.Open();
+    QCOMPARE(raised([&] { q.SetFieldValue(0, QStringLiteral("x")); }),
+             QStringLiteral("Insufficient key column information for updating or refreshing"));
+    QCOMPARE(raised([&] { q.Delete(); }), QStringLiteral("Insufficient key column information for updating or refreshing"));
+    QCOMPARE(rowCount(m_path), q.RecordCount());
+}
+
+void TestQuery::modelFollowsTheQuery()
+{
+    AdoConnection conn(shared());
+    AdoQuery q(&conn);
+    DataSource model(&q);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(model.DataSet(), &q);
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(model.columnCount(), 0);
+    auto mark = [&](int row) { return model.headerData(row, Qt::Vertical).toString(); };
+
+    q.SQL() = QStringList{listing::FullListStatement};
+    q.Open();
+    const int all = q.RecordCount();
+    QCOMPARE(model.rowCount(), all);
+    QCOMPARE(model.columnCount(), 3);
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("药名"));
+    QCOMPARE(model.index(0, 1).data().toString(), q.FieldAsString(1));
+    QCOMPARE(mark(0), QStringLiteral("▶"));
+    QCOMPARE(mark(1), QString());
+    q.MoveBy(2);
+    QCOMPARE(mark(0), QString());
+    QCOMPARE(mark(2), QStringLiteral("▶"));
+
+    // Edit through the model, as the grid's editor does.
+    const QString before = q.FieldAsString(1);
+    QVERIFY(model.setData(model.index(2, 1), QStringLiteral("模型改名")));
+    QCOMPARE(mark(2), QStringLiteral("I"));
+    QCOMPARE(model.index(2, 1).data().toString(), QStringLiteral("模型改名"));
+    q.Cancel();
+    QCOMPARE(mark(2), QStringLiteral("▶"));
+    QCOMPARE(model.index(2, 1).data().toString(), before);
+
+    q.Insert();
+    QCOMPARE(model.rowCount(), all + 1);
+    QCOMPARE(mark(2), QStringLiteral("*"));
+    QCOMPARE(model.index(2, 1).data().toString(), QString());
+    q.Cancel();
+    QCOMPARE(model.rowCount(), all);
+    q.Append();
+    QCOMPARE(mark(all), QStringLiteral("*"));
+    q.SetFieldValue(1, QStringLiteral("模型新药"));
+    q.Post();
+    QCOMPARE(model.index(all, 0).data().toLongLong(), q.FieldValue(0).toLongLong());
+    q.Delete();
+    QCOMPARE(model.rowCount(), all);
+
+    // An empty result shows one blank row; a new record takes its place and gives it back.
+    q.Close();
+    q.SQL() = QStringList{listing::SearchStatement};
+    q.setParameters({QStringLiteral("龘靐"), QStringLiteral("龘靐")});
+    q.Open();
+    QVERIFY(q.Eof());
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.index(0, 1).data().toString(), QString());
+    QCOMPARE(mark(0), QStringLiteral("▶"));
+    q.Edit();
+    QCOMPARE(q.state(), AdoQuery::State::Insert);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(mark(0), QStringLiteral("*"));
+    q.Cancel();
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(mark(0), QStringLiteral("▶"));
+    q.Close();
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(model.columnCount(), 0);
+    QCOMPARE(rowCount(m_path), all);
+}
+
+void TestQuery::modelReportsInsteadOfThrowing()
+{
+    AdoConnection conn(shared());
+    AdoQuery q(&conn);
+    DataSource model(&q);
+    QStringList reported;
+    model.setErrorReporter([&](const std::exception &e) { reported.append(QString::fromUtf8(e.what())); });
+    q.SQL() = QStringList{listing::FullListStatement};
+    q.Open();
+    const QString name = q.FieldAsString(1);
+    QVERIFY(!model.setData(model.index(0, 1), QString(QChar(0))));
+    QCOMPARE(reported, QStringList{QStringLiteral("药名中含有空字符（NUL），无法保存。请删除该字符后重试。")});
+    QVERIFY(!model.setData(model.index(0, 2), QStringLiteral("x")));
+    QCOMPARE(reported.size(), 2);
+    QCOMPARE(model.index(0, 1).data().toString(), name);
+    QCOMPARE(q.state(), AdoQuery::State::Browse);
 }
 
 QTEST_GUILESS_MAIN(TestQuery)

@@ -1,9 +1,8 @@
 #include "settings/BuildSettings.h"
 #include "resources/generator/ContentSource.h"
+#include "data/Sqlite.h"
 #include "text/DetailsText.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -83,21 +82,17 @@ void TestDetailsText::creditLinkOfTheGenerator()
 
 void TestDetailsText::realEntriesLoseTheirMarkup()
 {
-    auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("real"));
-    db.setDatabaseName(QStringLiteral(QK_ENTRY_DB));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    QVERIFY(db.open());
-    QSqlQuery q(db);
-    QVERIFY(q.exec(QStringLiteral("select 药名, 药性 from data")));
+    sqlite::Database db(QK_ENTRY_DB, sqlite::OpenMode::ReadOnly);
+    sqlite::Statement q(db, "select 药名, 药性 from data");
     int credits = 0, rows = 0;
-    while (q.next()) {
+    while (q.step()) {
         ++rows;
-        const QString stored = q.value(1).toString();
+        const QString stored = q.columnText(1);
         credits += stored.contains(QStringLiteral("<a href=")) ? 1 : 0;
-        const QString shown = ComposeDetailsText(q.value(0).toString(), stored, settings::SourceSiteHost(),
+        const QString shown = ComposeDetailsText(q.columnText(0), stored, settings::SourceSiteHost(),
                                                  settings::CreditLabel());
         QVERIFY2(!shown.contains(QLatin1Char('<')) && !shown.contains(QLatin1Char('#')), qPrintable(shown.left(40)));
-        QVERIFY(shown.startsWith(q.value(0).toString() + QStringLiteral("\r\n")));
+        QVERIFY(shown.startsWith(q.columnText(0) + QStringLiteral("\r\n")));
     }
     QVERIFY(rows > 0);
     QVERIFY2(credits > 0, "the content marks some entries for the credit link");

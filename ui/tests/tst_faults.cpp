@@ -6,6 +6,7 @@
 #include "testsupport/FormFixture.h"
 #include "ui/Unit1.h"
 #include "testsupport/WheelEvents.h"
+#include "testsupport/ScopedOverrides.h"
 #include "data/Listing.h"
 #include "links/PageAddress.h"
 #include "ui/ClickableControls.h"
@@ -47,6 +48,9 @@ bool isStatement(const QStringList &sql)
 class TestFaults : public QObject {
     Q_OBJECT
 private slots:
+    // Each test and row starts from the environment the run began with.
+    void init() { m_env.emplace(); }
+    void cleanup() { m_env.reset(); }
     void temporaryDirectoryUnusable_data();
     void temporaryDirectoryUnusable();
     void writeRefusedPartway();
@@ -58,6 +62,10 @@ private slots:
     void hostilePaneEdits_data();
     void hostilePaneEdits();
     void programTouchesNoOtherFile();
+    void pastedNameWithNul();
+
+private:
+    std::optional<SavedEnvironment> m_env;
 };
 
 void TestFaults::temporaryDirectoryUnusable_data()
@@ -88,6 +96,11 @@ void TestFaults::temporaryDirectoryUnusable()
     QTest::mouseClick(f.form->Button_Search, Qt::LeftButton);
     QCOMPARE(f.boxes.size(), 2);
     QCOMPARE(f.boxes[1].icon, dialogs::Icon::Error);
+    // ...the deployment's own cause again, never a connection to some other file.
+    QCOMPARE(f.boxes[1].text, f.boxes[0].text);
+    QTest::mouseClick(f.form->Button_Refresh, Qt::LeftButton);
+    QCOMPARE(f.texts().last(), f.boxes[0].text);
+    QVERIFY(!f.form->ADOConnection1->connected());
     f.stop();
     QCOMPARE(tree(f.tmp.path()), QStringList{QStringLiteral("/file")});
 }
@@ -240,15 +253,40 @@ void TestFaults::programTouchesNoOtherFile()
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(QK_PROGRAM), {});
     QVERIFY(p.waitForStarted());
-    const QString file = QStringLiteral("/tmp/quelorinkelvaro-%1//_.dll").arg(::geteuid());
+    // The session's private runtime directory holds the data file.
+    const QString file = QStringLiteral("/runtime/quelorinkelvaro//_.dll");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(scratch.path() + file).size() == EmbeddedDatabase().size(), 20000);
     QTest::qWait(500);
     p.kill();
     QVERIFY(p.waitForFinished());
-    const QString dir = QStringLiteral("/tmp/quelorinkelvaro-%1").arg(::geteuid());
+    const QString dir = QStringLiteral("/runtime/quelorinkelvaro");
     QCOMPARE(tree(scratch.path()),
-             (QStringList{"/cache", "/config", "/data", "/home", "/runtime", "/tmp", dir, dir + "/_.dll"}));
+             (QStringList{"/cache", "/config", "/data", "/home", "/runtime", dir, dir + "/_.dll", "/tmp"}));
     QCOMPARE(int(QFileInfo(scratch.path() + dir).permissions() & 0x0077), 0); // nothing for group or others
+}
+
+void TestFaults::pastedNameWithNul()
+{
+    // The editor's commit reaches the data layer from inside Qt: refused and reported, never thrown.
+    FormFixture f;
+    DbGrid *g = f.form->DBGrid1;
+    const QString before = f.form->ADOQuery1->FieldAsString(1);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 1));
+    QTest::keyClick(g, Qt::Key_F2);
+    QTRY_VERIFY(g->editing());
+    auto *editor = g->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("甲") + QChar(0) + QString(1000, QLatin1Char('x')));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(f.boxes.size(), 1);
+    QCOMPARE(f.boxes[0].icon, dialogs::Icon::Error);
+    QVERIFY2(f.boxes[0].text.startsWith(QStringLiteral("药名中含有空字符")), qPrintable(f.boxes[0].text));
+    QCOMPARE(f.form->ADOQuery1->state(), AdoQuery::State::Browse);
+    QCOMPARE(f.form->ADOQuery1->FieldAsString(1), before);
+    QTest::keyClick(g, Qt::Key_Down);
+    QCOMPARE(f.form->ADOQuery1->RecNo(), 1);
+    QCOMPARE(f.boxes.size(), 1);
 }
 
 QTEST_MAIN(TestFaults)

@@ -7,7 +7,9 @@
 #include "text/DetailsText.h"
 #include "testsupport/FormFixture.h"
 #include "ui/Unit1.h"
+#include "testsupport/ScopedOverrides.h"
 #include "data/Listing.h"
+#include "data/Sqlite.h"
 #include "links/PageAddress.h"
 #include "ui/StyleLoader.h"
 #include "ui/ClickableControls.h"
@@ -23,8 +25,6 @@
 #include <QPushButton>
 #include <QResource>
 #include <QScrollBar>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -35,18 +35,13 @@ namespace {
 QList<QStringList> fileRows(const QString &path)
 {
     QList<QStringList> rows;
-    {
-        auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("select 编号, 药名, 药性 from data"));
-            while (q.next())
-                rows.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
-        }
+    try {
+        sqlite::Database db(QFile::encodeName(path), sqlite::OpenMode::ReadOnly);
+        sqlite::Statement q(db, "select 编号, 药名, 药性 from data");
+        while (q.step())
+            rows.append({q.columnText(0), q.columnText(1), q.columnText(2)});
+    } catch (const std::exception &) {
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
     return rows;
 }
 
@@ -75,6 +70,9 @@ void wheel(QWidget *target, int delta, Qt::KeyboardModifiers mods = Qt::NoModifi
 class TestForm : public QObject {
     Q_OBJECT
 private slots:
+    // Each test and row starts from the environment the run began with.
+    void init() { m_env.emplace(); }
+    void cleanup() { m_env.reset(); }
     void initTestCase() { TrySetStyle(QStringLiteral("Tablet Light"), false); }
     void startUpShowsEveryEntry();
     void closingRemovesTheDataFile_data();
@@ -100,6 +98,9 @@ private slots:
     void gridEditReachesTheFileAndIsGoneAfterRestart();
     void ctrlDeleteAsksFirst();
     void secondCopyAndKilledCopy();
+
+private:
+    std::optional<SavedEnvironment> m_env;
 };
 
 void TestForm::startUpShowsEveryEntry()

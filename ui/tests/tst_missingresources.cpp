@@ -4,6 +4,7 @@
 #include "testsupport/FormFixture.h"
 #include "ui/Unit1.h"
 #include "testsupport/WheelEvents.h"
+#include "testsupport/ScopedOverrides.h"
 #include "ui/StyleLoader.h"
 
 #include <QtTest>
@@ -14,10 +15,16 @@
 class TestMissingResources : public QObject {
     Q_OBJECT
 private slots:
+    // Each test and row starts from the environment the run began with.
+    void init() { m_env.emplace(); }
+    void cleanup() { m_env.reset(); }
     void exceptionReportText_data();
     void exceptionReportText();
     void missingStyle();
     void missingDatabase();
+
+private:
+    std::optional<SavedEnvironment> m_env;
 };
 
 void TestMissingResources::exceptionReportText_data()

@@ -7,6 +7,7 @@
 #include "testsupport/FormFixture.h"
 #include "ui/Unit1.h"
 #include "testsupport/WheelEvents.h"
+#include "testsupport/ScopedOverrides.h"
 #include "ui/ClickableControls.h"
 
 #include <QtTest>
@@ -40,7 +41,13 @@ int openDescriptors()
 class TestSoak : public QObject {
     Q_OBJECT
 private slots:
+    // Each test and row starts from the environment the run began with.
+    void init() { m_env.emplace(); }
+    void cleanup() { m_env.reset(); }
     void mixedActions();
+
+private:
+    std::optional<SavedEnvironment> m_env;
 };
 
 void TestSoak::mixedActions()

@@ -1,23 +1,27 @@
+#include "data/Exception.h"
+#include "data/Sqlite.h"
 #include "settings/BuildSettings.h"
 #include "resources/generator/ContentSource.h"
 
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-QStringList tableColumns(QSqlDatabase &db)
+QStringList tableColumns(sqlite::Database &db)
 {
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("PRAGMA table_info(data)"));
+    sqlite::Statement q(db, "PRAGMA table_info(data)");
     QStringList cols;
-    while (q.next())
-        cols.append(q.value(1).toString() + QLatin1Char(' ') + q.value(2).toString() + QLatin1Char(' ')
-                    + q.value(5).toString());
+    while (q.step())
+        cols.append(q.columnText(1) + QLatin1Char(' ') + q.columnText(2) + QLatin1Char(' ') + q.columnText(5));
     return cols;
+}
+
+qint64 single(sqlite::Database &db, const char *sql)
+{
+    sqlite::Statement q(db, sql);
+    return q.step() ? q.columnInt(0) : -1;
 }
 
 } // namespace
@@ -126,25 +130,22 @@ void TestContent::generatorIsDeterministicAndKeysFollowCodePoints()
         else
             QCOMPARE(bytes, first);
     }
-    auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("gen"));
-    db.setDatabaseName(dir.filePath(QStringLiteral("db0.sqlite")));
-    QVERIFY(db.open());
+    sqlite::Database db(QFile::encodeName(dir.filePath(QStringLiteral("db0.sqlite"))), sqlite::OpenMode::ReadWrite);
     QCOMPARE(tableColumns(db), (QStringList{QStringLiteral("编号 INTEGER 1"), QStringLiteral("药名 TEXT 0"),
                                             QStringLiteral("药性 TEXT 0")}));
-    QSqlQuery q(db);
-    QVERIFY(q.exec(QStringLiteral("select 编号, 药名 from data")));
+    sqlite::Statement q(db, "select 编号, 药名 from data");
     QStringList names;
     int key = 0;
-    while (q.next()) {
-        QCOMPARE(q.value(0).toInt(), ++key);
-        names.append(q.value(1).toString());
+    while (q.step()) {
+        QCOMPARE(q.columnInt(0), ++key);
+        names.append(q.columnText(1));
     }
     QCOMPARE(names, (QStringList{QStringLiteral("丁香"), QStringLiteral("乙"), QStringLiteral("～"), QStringLiteral("𠀀")}));
-    QVERIFY(q.exec(QStringLiteral("select seq from sqlite_sequence where name = 'data'")) && q.next());
-    QCOMPARE(q.value(0).toInt(), 4);
-    QVERIFY(q.exec(QStringLiteral("select count(*) from sqlite_master where type = 'index'")) && q.next());
-    QCOMPARE(q.value(0).toInt(), 0);
-    QVERIFY(!q.exec(QStringLiteral("insert into data (药名) values ('%1')").arg(QString(256, QLatin1Char('a')))));
+    QCOMPARE(single(db, "select seq from sqlite_sequence where name = 'data'"), 4);
+    QCOMPARE(single(db, "select count(*) from sqlite_master where type = 'index'"), 0);
+    sqlite::Statement tooLong(db, "insert into data (药名) values (?)");
+    tooLong.bindText(1, QString(256, QLatin1Char('a')));
+    QVERIFY_THROWS_EXCEPTION(Exception, tooLong.step());
 }
 
 void TestContent::generatorRefusesWithEntryAndLine()
@@ -167,19 +168,15 @@ void TestContent::generatorRefusesWithEntryAndLine()
 
 void TestContent::realDatabaseKeepsTheConventions()
 {
-    auto db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("real"));
-    db.setDatabaseName(QStringLiteral(QK_ENTRY_DB));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    QVERIFY(db.open());
+    sqlite::Database db(QK_ENTRY_DB, sqlite::OpenMode::ReadOnly);
     const QString link = StoredCreditLink(settings::SourceSiteHost(), settings::CreditLabel());
-    QSqlQuery q(db);
-    QVERIFY(q.exec(QStringLiteral("select 编号, 药名, 药性 from data")));
+    sqlite::Statement q(db, "select 编号, 药名, 药性 from data");
     int key = 0;
     QString previous;
-    while (q.next()) {
-        QCOMPARE(q.value(0).toInt(), ++key);
-        const QString name = q.value(1).toString();
-        const QString text = q.value(2).toString();
+    while (q.step()) {
+        QCOMPARE(q.columnInt(0), ++key);
+        const QString name = q.columnText(1);
+        const QString text = q.columnText(2);
         QVERIFY2(previous.isEmpty() || previous.toUcs4() < name.toUcs4(), qPrintable(name));
         previous = name;
         QVERIFY2(text.startsWith(QStringLiteral("释名：")), qPrintable(name));
@@ -195,8 +192,7 @@ void TestContent::realDatabaseKeepsTheConventions()
         QVERIFY2(!QString(body).remove(QStringLiteral("<br>")).contains(QLatin1Char('<')), qPrintable(name));
     }
     QVERIFY(key > 0);
-    QVERIFY(q.exec(QStringLiteral("select seq from sqlite_sequence where name = 'data'")) && q.next());
-    QCOMPARE(q.value(0).toInt(), key);
+    QCOMPARE(single(db, "select seq from sqlite_sequence where name = 'data'"), key);
 }
 
 QTEST_GUILESS_MAIN(TestContent)
