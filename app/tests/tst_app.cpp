@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QLocalServer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -35,6 +36,7 @@ private slots:
     void failureOutsideHandlersIsAnApplicationError();
     void signalClosesAsTheCloseButtonDoes_data();
     void signalClosesAsTheCloseButtonDoes();
+    void lostDisplayTakesTheDataFile();
     void sessionBus_data();
     void sessionBus();
 
@@ -127,6 +129,39 @@ void TestApp::signalClosesAsTheCloseButtonDoes()
     // The private folder goes too; Qt's own runtime folder may stay beside it.
     const QStringList left = QDir(scratch.filePath(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     QVERIFY2(left.filter(QStringLiteral("quelorinkelvaro")).isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+}
+
+void TestApp::lostDisplayTakesTheDataFile()
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        QSKIP("needs Xvfb (package xvfb) for a display to lose");
+    QProcess server;
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("800x700x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QVERIFY(server.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
+    const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
+    QTemporaryDir scratch;
+    QVERIFY(QDir(scratch.path()).mkdir(QStringLiteral("tmp")));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), scratch.filePath(QStringLiteral("tmp")));
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QK_PROGRAM), {});
+    QVERIFY(program.waitForStarted());
+    const QString folder = scratch.filePath(QStringLiteral("tmp/quelorinkelvaro-%1").arg(::geteuid()));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + QStringLiteral("/_.dll")), 20000);
+    QTest::qWait(300);
+    server.kill();
+    QVERIFY(server.waitForFinished());
+    QVERIFY(program.waitForFinished(20000));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/_.dll")));
+    QVERIFY(!QFileInfo::exists(folder));
 }
 
 void TestApp::sessionBus_data()
