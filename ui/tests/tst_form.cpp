@@ -193,7 +193,7 @@ void TestForm::layout_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("geometry"); // width -1: sized to its text
+    QTest::addColumn<QRect>("geometry"); // width -1: sized to its text; y -1: placed by the window (labelsLineUp)
     QTest::addColumn<QString>("text");
     const QString web = QStringLiteral("官方网站：Pelnor ") + settings::WebsiteHost();
     QTest::newRow("Image1") << "Image1" << "Form1" << QRect(0, 0, 543, 175) << "";
@@ -207,11 +207,11 @@ void TestForm::layout_data()
     QTest::newRow("Button_Refresh") << "Button_Refresh" << "GroupBox1" << QRect(363, 9, 75, 25) << "刷新";
     QTest::newRow("Button_Copy") << "Button_Copy" << "GroupBox1" << QRect(443, 9, 75, 25) << "复制";
     QTest::newRow("DBGrid1") << "DBGrid1" << "GroupBox1" << QRect(7, 37, 520, 181) << "";
-    QTest::newRow("Label7") << "Label7" << "GroupBox1" << QRect(9, 222, -1, -1) << "所有数据均系根据Kelvaro书籍搜集整理，仅供参考。";
+    QTest::newRow("Label7") << "Label7" << "GroupBox1" << QRect(9, -1, -1, -1) << "所有数据均系根据Kelvaro书籍搜集整理，仅供参考。";
     QTest::newRow("Memo_Info") << "Memo_Info" << "GroupBox1" << QRect(7, 240, 519, 153) << "";
     QTest::newRow("Image2") << "Image2" << "GroupBox2" << QRect(40, 32, 129, 185) << "";
     QTest::newRow("Label1") << "Label1" << "GroupBox2" << QRect(184, 56, -1, -1) << "软件名称：QuelorinKelvaro查询";
-    QTest::newRow("Label2") << "Label2" << "GroupBox2" << QRect(184, 80, -1, -1) << "软件版本：";
+    QTest::newRow("Label2") << "Label2" << "GroupBox2" << QRect(184, -1, -1, -1) << "软件版本：";
     QTest::newRow("Edit_SoftVer") << "Edit_SoftVer" << "GroupBox2" << QRect(250, 76, 121, 21) << "1.4.20160122";
     QTest::newRow("Label3") << "Label3" << "GroupBox2" << QRect(184, 104, -1, -1) << web;
     QTest::newRow("Memo1") << "Memo1" << "GroupBox2" << QRect(40, 223, 465, 154) << "";
@@ -229,7 +229,10 @@ void TestForm::layout()
     if (parent == QStringLiteral("GroupBox2"))
         f.form->PageControl1->setCurrentIndex(1);
     QCOMPARE(w->parentWidget()->objectName(), parent);
-    if (geometry.width() < 0) {
+    if (geometry.y() < 0) {
+        QCOMPARE(w->x(), geometry.x());
+        QCOMPARE(w->size(), w->sizeHint());
+    } else if (geometry.width() < 0) {
         QCOMPARE(w->pos(), geometry.topLeft());
         QCOMPARE(w->size(), w->sizeHint()); // sized to its text
     } else {
