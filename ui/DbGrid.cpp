@@ -6,6 +6,8 @@
 #include "ui/GridAccessible.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionHeader>
@@ -105,10 +107,26 @@ void DbGrid::sizeRowsToFont()
     const auto rowHeight = [](const QFont &f, const QFontMetrics &fm) {
         return (f.pixelSize() > 0 ? f.pixelSize() : fm.ascent()) + 4;
     };
-    verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setDefaultSectionSize(rowHeight(font(), fontMetrics()));
     const QFont titleFont = horizontalHeader()->font();
     horizontalHeader()->setFixedHeight(rowHeight(titleFont, QFontMetrics(titleFont)) + 2);
+    int row = rowHeight(font(), fontMetrics());
+    const int room = height() - 2 * frameWidth() - horizontalHeader()->height();
+    if (m_rowsShown > 0 && room > 0)
+        row = std::max(1, std::min(row, room / m_rowsShown));
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(row);
+}
+
+void DbGrid::setRowsShown(int rows)
+{
+    m_rowsShown = rows;
+    sizeRowsToFont();
+}
+
+void DbGrid::resizeEvent(QResizeEvent *e)
+{
+    QTableView::resizeEvent(e);
+    sizeRowsToFont();
 }
 
 void DbGrid::changeEvent(QEvent *e)

@@ -48,6 +48,8 @@ public:
     // Saves the open cell editor's text into its row and closes it; the row is posted when the
     // record moves. Throws what the data layer throws; the editor then stays open.
     void commitEditor();
+    // Rows are sized to the font, but never so tall that fewer than `rows` fit the list's height.
+    void setRowsShown(int rows);
     // Puts the current cell on the current record's row, on a shown column.
     void followCurrentRecord();
 
@@ -64,6 +66,7 @@ protected:
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
     void commitData(QWidget *editor) override;
     void changeEvent(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     AdoQuery *query() const;
@@ -73,6 +76,7 @@ private:
     int defaultColumnWidth(int column) const;
 
     DataSource *m_source = nullptr;
+    int m_rowsShown = 0;
     bool m_syncing = false;
     Qt::MouseButton m_pressButton = Qt::NoButton;
     bool m_pressOnCurrent = false;

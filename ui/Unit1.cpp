@@ -127,6 +127,7 @@ void TForm1::buildLayout()
     DataSource1 = new DataSource(ADOQuery1);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DBGrid1->setDataSource(DataSource1);
+    DBGrid1->setRowsShown(7); // as many names as the layout shows
 
     // The layout's sizes as designed, the base of every zoom.
     for (QWidget *w : {static_cast<QWidget *>(Image1), static_cast<QWidget *>(PageControl1), static_cast<QWidget *>(StatusBar1),

@@ -367,7 +367,8 @@ void TestAccess::rowsAndLabels()
     TForm1 *w = f.form;
     DbGrid *g = w->DBGrid1;
     // Rows sized to the 19px face: seven names in full, as the layout intends.
-    QCOMPARE(g->verticalHeader()->defaultSectionSize(), 19 + 4);
+    const int row = g->verticalHeader()->defaultSectionSize();
+    QVERIFY2(row >= 19 + 3 && row <= 19 + 4, qPrintable(QString::number(row)));
     int whole = 0;
     for (int r = 0; r < 12; ++r)
         whole += g->viewport()->rect().contains(g->visualRect(g->model()->index(r, 1))) ? 1 : 0;

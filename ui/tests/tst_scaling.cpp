@@ -71,6 +71,10 @@ int reportWindow(int argc, char **argv)
             outside.append(c->objectName());
     }
     o[QStringLiteral("outside")] = outside;
+    int whole = 0;
+    for (int r = 0; r < 12; ++r)
+        whole += w->DBGrid1->viewport()->rect().contains(w->DBGrid1->visualRect(w->DBGrid1->model()->index(r, 1))) ? 1 : 0;
+    o[QStringLiteral("wholeRows")] = whole;
     o[QStringLiteral("portraitDpr")] = w->Image2->pixmap().devicePixelRatio();
     o[QStringLiteral("boxes")] = QJsonArray::fromStringList(boxes);
     std::fputs(QJsonDocument(o).toJson(QJsonDocument::Compact).constData(), stdout);
@@ -185,6 +189,7 @@ void TestScaling::windowFitsTheScreen()
     QCOMPARE(o[QStringLiteral("fontPx")].toInt(), scaling::Zoomed(13, zoom));
     QCOMPARE(o[QStringLiteral("gridPx")].toInt(), scaling::Zoomed(19, zoom));
     QCOMPARE(o[QStringLiteral("columnWidth")].toInt(), scaling::Zoomed(300, zoom));
+    QCOMPARE(o[QStringLiteral("wholeRows")].toInt(), 7);
     // The portrait is resampled to the device's pixels, not stretched when drawn.
     QCOMPARE(o[QStringLiteral("portraitDpr")].toDouble(), dpr);
 }
