@@ -109,20 +109,30 @@ public:
         return t == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface *>(this) : nullptr;
     }
 
-    GridAccessible *grid() const { return static_cast<GridAccessible *>(parent()); }
+    // The list's interface; null once the list is gone.
+    GridAccessible *grid() const { return isValid() ? dynamic_cast<GridAccessible *>(parent()) : nullptr; }
 
     // QAccessibleTableCellInterface
     bool isSelected() const override { return state().selected; }
     QList<QAccessibleInterface *> columnHeaderCells() const override
     {
-        return m_kind == Cell ? QList<QAccessibleInterface *>{grid()->child(columnIndex() + 1)} : QList<QAccessibleInterface *>{};
+        GridAccessible *g = grid();
+        if (!g || m_kind != Cell || columnIndex() < 0)
+            return {};
+        return {g->child(columnIndex() + 1)};
     }
     QList<QAccessibleInterface *> rowHeaderCells() const override
     {
-        return m_kind == Cell ? QList<QAccessibleInterface *>{grid()->child(grid()->childIndex(m_row, -1))}
-                              : QList<QAccessibleInterface *>{};
+        GridAccessible *g = grid();
+        if (!g || m_kind != Cell)
+            return {};
+        return {g->child(g->childIndex(m_row, -1))};
     }
-    int columnIndex() const override { return m_kind == Cell || m_kind == ColumnTitle ? grid()->shownColumn(m_column) : -1; }
+    int columnIndex() const override
+    {
+        GridAccessible *g = grid();
+        return g && (m_kind == Cell || m_kind == ColumnTitle) ? g->shownColumn(m_column) : -1;
+    }
     int rowIndex() const override { return m_kind == Cell || m_kind == RowTitle ? m_row : -1; }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
