@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -47,7 +48,7 @@ private:
 const char *const kPaneSource = "qkPaneSource";
 
 // Room for a window manager's frame before the window is mapped and its real frame is known.
-const QMargins kFrameAllowance(4, 32, 4, 4);
+const QMargins kFrameAllowance(4, 40, 4, 4);
 
 } // namespace
 
@@ -267,25 +268,36 @@ void TForm1::showEvent(QShowEvent *e)
     if (m_centred)
         return;
     m_centred = true;
+    fitToScreen(false);
+    // Once a window manager has framed the window its real frame is known: if that frame is
+    // taller than the room left for it, fit again.
+    QTimer::singleShot(500, this, [this] { fitToScreen(true); });
+}
+
+void TForm1::fitToScreen(bool onlyIfOutside)
+{
     const QScreen *s = screen();
     if (!s)
         return;
     // The frame, not the client area, has to fit and is centred. Before the window manager has
     // framed the window its margins are unknown: leave room for a title bar.
     const QRect client = geometry();
-    QMargins frame(client.left() - frameGeometry().left(), client.top() - frameGeometry().top(),
-                   frameGeometry().right() - client.right(), frameGeometry().bottom() - client.bottom());
+    const QRect outer = frameGeometry();
+    QMargins frame(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+                   outer.bottom() - client.bottom());
+    const QRect available = s->availableGeometry();
+    if (onlyIfOutside && (frame.isNull() || available.contains(outer)))
+        return;
     if (frame.isNull())
         frame = kFrameAllowance;
-    const QRect available = s->availableGeometry();
     const QSize design = m_designGeometry.value(this).size();
     const double zoom = scaling::FitZoom(design.grownBy(frame), available.size(), s->devicePixelRatio());
     if (zoom != m_zoom)
         applyZoom(zoom);
     else
         placeLabels();
-    const QSize outer = size().grownBy(frame);
-    QPoint topLeft = available.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    const QSize framed = size().grownBy(frame);
+    QPoint topLeft = available.center() - QPoint(framed.width() / 2, framed.height() / 2);
     topLeft.setX(std::max(topLeft.x(), available.left()));
     topLeft.setY(std::max(topLeft.y(), available.top()));
     move(topLeft);

@@ -108,6 +108,7 @@ private:
     void applyFonts();
     void applyZoom(double zoom);
     void placeLabels();
+    void fitToScreen(bool onlyIfOutside);
     void bindEvents();
 
     std::unique_ptr<Ui::TForm1> ui;
