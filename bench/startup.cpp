@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/SessionBus.h"
 #include "app/StartUp.h"
+#include "ui/Scaling.h"
 #include "ui/DbGrid.h"
 #include "ui/Dialogs.h"
 #include "bench/Probe.h"
@@ -68,6 +69,7 @@ int main(int argc, char *argv[])
 {
     const bool soaking = argc > 1 && std::strcmp(argv[1], "--soak") == 0;
     const int count = std::max(100, argc > 2 ? std::atoi(argv[2]) : 1000);
+    scaling::PrepareHighDpiScaling();
     AvoidSessionBusAutolaunch();
     Application app(argc, argv);
     bench::ReadyProbe probe([soaking, count] {

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Screenshots of the running program under Xvfb: the list page with an entry opened, a search,
-# and the About page. Usage: tools/screenshots.sh [BUILD_DIR] [OUT_DIR]
+# an entry of the search with its matches marked, the About page, and the whole screen of a
+# 1366x768 desktop with text scaled to 125 %. Usage: tools/screenshots.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail
 build=${1:-build}
 out=${2:-screenshots}
 program="$build/app/quelorinkelvaro"
-for tool in Xvfb xdotool import; do
-  command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xvfb xdotool imagemagick)" >&2; exit 1; }
+for tool in Xvfb xdotool import xrdb; do
+  command -v "$tool" >/dev/null || { echo "needs $tool (apt-get install xvfb xdotool imagemagick x11-xserver-utils)" >&2; exit 1; }
 done
 [ -x "$program" ] || { echo "no program at $program; build first" >&2; exit 1; }
 mkdir -p "$out"
@@ -37,7 +38,35 @@ click 100 222
 xdotool type --delay 30 "人参"
 click 320 222
 import -window "$win" "$out/search.png"
+# The second entry found: where the keyword matched is marked in the pane.
+click 120 340
+import -window "$win" "$out/highlight.png"
 # About page: the second tab.
 click 110 190
 import -window "$win" "$out/about.png"
-echo "screenshots in $out: list.png search.png about.png"
+kill "$app" 2>/dev/null || true
+wait "$app" 2>/dev/null || true
+kill "$xvfb" 2>/dev/null || true
+wait "$xvfb" 2>/dev/null || true
+
+# A 1366x768 desktop with text at 125 % (Xft.dpi 120): the window zooms to fit (ui/Scaling.h).
+Xvfb "$display" -screen 0 1366x768x24 -dpi 120 -noreset -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+sleep 1
+# -noreset above: otherwise the server forgets the setting when xrdb disconnects.
+echo "Xft.dpi: 120" | xrdb -nocpp -merge
+"$program" &
+app=$!
+win=
+for _ in $(seq 50); do
+  win=$(xdotool search --onlyvisible --name 'QuelorinKelvaro' 2>/dev/null | head -n1) && [ -n "$win" ] && break
+  sleep 0.2
+done
+[ -n "$win" ] || { echo "scaled window did not show" >&2; exit 1; }
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$win")"
+# Third entry of the list, found from the window's own size (zoomed).
+xdotool mousemove --window "$win" $((WIDTH * 120 / 543)) $((HEIGHT * 300 / 661)) click 1
+sleep 0.6
+import -window root "$out/scaled-125.png"
+echo "screenshots in $out: list.png search.png highlight.png about.png scaled-125.png"

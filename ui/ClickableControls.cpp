@@ -1,5 +1,7 @@
 #include "ui/ClickableControls.h"
 
+#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 void ClickLabel::mousePressEvent(QMouseEvent *e)
@@ -29,4 +31,31 @@ void KeywordEdit::mouseDoubleClickEvent(QMouseEvent *e)
     QLineEdit::mouseDoubleClickEvent(e);
     if (e->button() == Qt::LeftButton)
         emit doubleClicked();
+}
+
+namespace {
+
+class EnterPresses : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (!enter || mods != Qt::NoModifier || !button || !button->isEnabled() || key->isAutoRepeat())
+            return false;
+        button->click();
+        return true;
+    }
+};
+
+} // namespace
+
+void PressOnEnter(QAbstractButton *button)
+{
+    button->installEventFilter(new EnterPresses(button));
 }

@@ -32,3 +32,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseDoubleClickEvent(QMouseEvent *e) override;
 };
+
+class QAbstractButton;
+
+// Return and Enter press the button while it has the focus, as Space does. The window has no
+// default button, so elsewhere these keys still press nothing.
+void PressOnEnter(QAbstractButton *button);

@@ -3,8 +3,11 @@
 #include "data/AdoComponents.h"
 #include "data/DataSource.h"
 #include "ui/Dialogs.h"
+#include "ui/GridAccessible.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionHeader>
@@ -52,6 +55,7 @@ QSize ColumnHeader::sectionSizeFromContents(int logicalIndex) const
 
 DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
 {
+    GridAccessible::install();
     setHorizontalHeader(new ColumnHeader(this));
     auto *indicator = new IndicatorHeader(this);
     setVerticalHeader(indicator);
@@ -71,7 +75,8 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
                     | QAbstractItemView::AnyKeyPressed);
     setShowGrid(true);
     setWordWrap(false);
-    setTabKeyNavigation(true);
+    // Tab and Shift+Tab leave the list, as in every item view; the arrow keys move inside it.
+    setTabKeyNavigation(false);
     setAlternatingRowColors(false);
 }
 
@@ -95,9 +100,45 @@ int DbGrid::defaultColumnWidth(int column) const
     return chars * fontMetrics().averageCharWidth() + 4;
 }
 
+void DbGrid::sizeRowsToFont()
+{
+    // Rows as tall as the font's size and a little air, as a database grid sizes them; the
+    // font's full line height would show two names fewer.
+    const auto rowHeight = [](const QFont &f, const QFontMetrics &fm) {
+        return (f.pixelSize() > 0 ? f.pixelSize() : fm.ascent()) + 4;
+    };
+    const QFont titleFont = horizontalHeader()->font();
+    horizontalHeader()->setFixedHeight(rowHeight(titleFont, QFontMetrics(titleFont)) + 2);
+    int row = rowHeight(font(), fontMetrics());
+    const int room = height() - 2 * frameWidth() - horizontalHeader()->height();
+    if (m_rowsShown > 0 && room > 0)
+        row = std::max(1, std::min(row, room / m_rowsShown));
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(row);
+}
+
+void DbGrid::setRowsShown(int rows)
+{
+    m_rowsShown = rows;
+    sizeRowsToFont();
+}
+
+void DbGrid::resizeEvent(QResizeEvent *e)
+{
+    QTableView::resizeEvent(e);
+    sizeRowsToFont();
+}
+
+void DbGrid::changeEvent(QEvent *e)
+{
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        sizeRowsToFont();
+}
+
 void DbGrid::rebuildColumns()
 {
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    sizeRowsToFont();
     for (int c = 0; c < model()->columnCount(); ++c) {
         setColumnHidden(c, false);
         setColumnWidth(c, defaultColumnWidth(c));
@@ -122,6 +163,12 @@ void DbGrid::followRecord(int row)
                 ++column;
         }
         const QModelIndex target = model()->index(row, column);
+        // The record moved under an open editor, not by the list: the editor's text belongs to
+        // no row any more, and saving it would pull the record back behind the highlight.
+        if (state() == EditingState && currentIndex().row() != row) {
+            if (QWidget *editor = indexWidget(currentIndex()))
+                closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        }
         if (currentIndex() != target)
             selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
         scrollTo(target);
@@ -129,9 +176,41 @@ void DbGrid::followRecord(int row)
     m_syncing = false;
 }
 
+void DbGrid::followCurrentRecord()
+{
+    if (query())
+        followRecord(query()->RecNo());
+}
+
+void DbGrid::commitEditor()
+{
+    if (state() != EditingState)
+        return;
+    QWidget *editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    QTableView::commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void DbGrid::commitData(QWidget *editor)
+{
+    // Qt commits an editor on its own (focus leaving, Return, another cell): an error of the data
+    // layer is reported like a handler's.
+    dialogs::Guarded([&] { QTableView::commitData(editor); });
+}
+
+void DbGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    // QTableView's own accessibility events count hidden columns; GridAccessible's cells do not.
+    QAbstractItemView::selectionChanged(selected, deselected);
+}
+
 void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    QTableView::currentChanged(current, previous);
+    // Not QTableView's: its focus event numbers cells with the hidden columns counted.
+    QAbstractItemView::currentChanged(current, previous);
+    GridAccessible::announceCurrent(this, current);
     AdoQuery *q = query();
     if (m_syncing || !q || !q->Active() || !current.isValid() || current.row() == q->RecNo())
         return;

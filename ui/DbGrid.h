@@ -45,6 +45,13 @@ public:
     void setDataSource(DataSource *source);
     DataSource *dataSource() const { return m_source; }
     bool editing() const { return state() == EditingState; } // the in-place editor is open
+    // Saves the open cell editor's text into its row and closes it; the row is posted when the
+    // record moves. Throws what the data layer throws; the editor then stays open.
+    void commitEditor();
+    // Rows are sized to the font, but never so tall that fewer than `rows` fit the list's height.
+    void setRowsShown(int rows);
+    // Puts the current cell on the current record's row, on a shown column.
+    void followCurrentRecord();
 
 signals:
     // Left button released over a data cell, unless the press opened the editor of the current cell.
@@ -56,14 +63,20 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    void commitData(QWidget *editor) override;
+    void changeEvent(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     AdoQuery *query() const;
     void followRecord(int row);
     void rebuildColumns();
+    void sizeRowsToFont();
     int defaultColumnWidth(int column) const;
 
     DataSource *m_source = nullptr;
+    int m_rowsShown = 0;
     bool m_syncing = false;
     Qt::MouseButton m_pressButton = Qt::NoButton;
     bool m_pressOnCurrent = false;

@@ -1,5 +1,7 @@
 #include "ui/Dialogs.h"
 
+#include "ui/Fonts.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,28 +16,49 @@ QString &title()
     return t;
 }
 
+// The box and each of its parts: a style sheet's polish does not pass a font on reliably.
+void useWindowFont(QMessageBox &mb)
+{
+    const QFont f = fonts::Song(13);
+    mb.setFont(f);
+    for (QWidget *part : mb.findChildren<QWidget *>())
+        part->setFont(f);
+}
+
 void showBox(const Box &box)
 {
-    QMessageBox mb(QApplication::activeWindow());
-    mb.setWindowTitle(box.caption);
-    mb.setText(box.text);
-    mb.setTextFormat(Qt::PlainText);
-    mb.setIcon(box.icon == Icon::Error ? QMessageBox::Critical : QMessageBox::NoIcon);
-    QPushButton *b = mb.addButton(box.button.isEmpty() ? QStringLiteral("OK") : box.button, QMessageBox::AcceptRole);
-    mb.setDefaultButton(b);
-    mb.setEscapeButton(b);
-    mb.exec();
+    MessageBox(box)->exec();
 }
 
 bool confirmBox(const QString &question)
 {
-    QMessageBox mb(QMessageBox::Question, QStringLiteral("Confirm"), question, QMessageBox::Ok | QMessageBox::Cancel,
-                   QApplication::activeWindow());
-    mb.setDefaultButton(QMessageBox::Cancel);
-    return mb.exec() == QMessageBox::Ok;
+    return ConfirmBox(question)->exec() == QMessageBox::Ok;
 }
 
 } // namespace
+
+std::unique_ptr<QMessageBox> MessageBox(const Box &box)
+{
+    auto mb = std::make_unique<QMessageBox>(QApplication::activeWindow());
+    mb->setWindowTitle(box.caption);
+    mb->setText(box.text);
+    mb->setTextFormat(Qt::PlainText);
+    mb->setIcon(box.icon == Icon::Error ? QMessageBox::Critical : QMessageBox::NoIcon);
+    QPushButton *b = mb->addButton(box.button.isEmpty() ? QStringLiteral("OK") : box.button, QMessageBox::AcceptRole);
+    mb->setDefaultButton(b);
+    mb->setEscapeButton(b);
+    useWindowFont(*mb);
+    return mb;
+}
+
+std::unique_ptr<QMessageBox> ConfirmBox(const QString &question)
+{
+    auto mb = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Confirm"), question,
+                                            QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
+    mb->setDefaultButton(QMessageBox::Cancel);
+    useWindowFont(*mb);
+    return mb;
+}
 
 Hooks &hooks()
 {

@@ -4,6 +4,9 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
+
+class QMessageBox;
 
 // Every box the program shows goes through here, so tests can watch them instead of clicking.
 namespace dialogs {
@@ -23,6 +26,11 @@ struct Hooks {
 };
 
 Hooks &hooks(); // defaults show real message boxes
+
+// The real boxes the default hooks show: in the window's Simplified Chinese face, so Chinese
+// never takes Japanese glyph shapes whatever the desktop's default font prefers.
+std::unique_ptr<QMessageBox> MessageBox(const Box &box);
+std::unique_ptr<QMessageBox> ConfirmBox(const QString &question);
 
 QString ApplicationTitle(); // the title set at start-up, "QuelorinKelvaro"
 void SetApplicationTitle(const QString &title);

@@ -1,34 +1,34 @@
 #include "ui/Unit1.h"
+#include "ui_Unit1.h"
 
 #include "data/AdoComponents.h"
-#include "settings/BuildSettings.h"
-#include "text/Copy.h"
 #include "data/DataSource.h"
-#include "ui/DbGrid.h"
 #include "data/Deployment.h"
-#include "text/DetailsText.h"
-#include "ui/Dialogs.h"
-#include "ui/Fonts.h"
 #include "data/Listing.h"
 #include "links/PageAddress.h"
+#include "settings/BuildSettings.h"
+#include "text/Copy.h"
+#include "text/DetailsText.h"
+#include "text/KeywordMatches.h"
 #include "ui/ClickableControls.h"
+#include "ui/DbGrid.h"
+#include "ui/Dialogs.h"
+#include "ui/Fonts.h"
+#include "ui/Scaling.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStatusBar>
-#include <QTabWidget>
-#include <QVBoxLayout>
+#include <QTextBlock>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 TForm1 *Form1 = nullptr;
 
@@ -44,58 +44,17 @@ private:
     std::function<bool(QObject *, QEvent *)> m_f;
 };
 
-template <typename T>
-T *make(QWidget *parent, const char *name)
-{
-    auto *w = new T(parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
+// The text the pane was last given, to copy exactly while the pane still shows it.
+const char *const kPaneSource = "qkPaneSource";
 
-QWidget *page(QTabWidget *pages, const char *name, const QString &title)
-{
-    auto *p = make<QWidget>(pages, name);
-    pages->addTab(p, title);
-    return p;
-}
-
-// A child that fills its parent whatever the parent's size (the tab header's height is the toolkit's).
-template <typename T>
-T *filling(QWidget *parent, const char *name)
-{
-    auto *w = make<T>(parent, name);
-    auto *layout = new QVBoxLayout(parent);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(w);
-    return w;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
-{
-    auto *b = make<QPushButton>(parent, name);
-    b->setText(text);
-    b->setGeometry(geometry);
-    // No default button: Enter presses nothing.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
-}
-
-QLabel *label(QLabel *l, const QString &text, const QPoint &at)
-{
-    l->setText(text);
-    l->move(at);
-    l->adjustSize();
-    l->setFocusPolicy(Qt::NoFocus);
-    return l;
-}
+// Room for a window manager's frame before the window is mapped and its real frame is known.
+const QMargins kFrameAllowance(4, 40, 4, 4);
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent)
+TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm1>())
 {
     Form1 = this;
-    setObjectName(QStringLiteral("Form1"));
     buildLayout();
     bindEvents();
 }
@@ -114,98 +73,53 @@ TForm1::~TForm1()
 
 void TForm1::buildLayout()
 {
-    setWindowTitle(QStringLiteral("QuelorinKelvaro查询"));
+    ui->setupUi(this);
+    Image1 = ui->Image1;
+    PageControl1 = ui->PageControl1;
+    TabSheet1 = ui->TabSheet1;
+    GroupBox1 = ui->GroupBox1;
+    Label7 = ui->Label7;
+    DBGrid1 = ui->DBGrid1;
+    Button_Copy = ui->Button_Copy;
+    Button_Refresh = ui->Button_Refresh;
+    Button_Search = ui->Button_Search;
+    searchkeyword = ui->searchkeyword;
+    Memo_Info = ui->Memo_Info;
+    TabSheet2 = ui->TabSheet2;
+    GroupBox2 = ui->GroupBox2;
+    Label1 = ui->Label1;
+    Label2 = ui->Label2;
+    Label3 = ui->Label3;
+    Image2 = ui->Image2;
+    Edit_SoftVer = ui->Edit_SoftVer;
+    Memo1 = ui->Memo1;
+    StatusBar1 = ui->StatusBar1;
+    Button_Close = ui->Button_Close;
+    Button_Updata = ui->Button_Updata;
+    Button_Web = ui->Button_Web;
+
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    setFixedSize(543, 661);
-    setFont(fonts::Song(13));
     QIcon icon;
     icon.addFile(QStringLiteral(":/images/book-32.png"), QSize(32, 32));
     icon.addFile(QStringLiteral(":/images/book-48.png"), QSize(48, 48));
     setWindowIcon(icon);
-    // Taskbars that show a window's icon name show the application title; the caption keeps the version.
-    setWindowIconText(QStringLiteral("QuelorinKelvaro"));
-
-    Image1 = make<ClickLabel>(this, "Image1");
-    Image1->setGeometry(0, 0, 543, 175);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/images/banner.jpg")));
-    Image1->setScaledContents(true);
-
-    PageControl1 = make<QTabWidget>(this, "PageControl1");
-    PageControl1->setGeometry(0, 175, 543, 426);
-    PageControl1->setDocumentMode(false);
-
-    TabSheet1 = page(PageControl1, "TabSheet1", QStringLiteral("信息管理"));
-    GroupBox1 = filling<QGroupBox>(TabSheet1, "GroupBox1");
-
-    searchkeyword = make<KeywordEdit>(GroupBox1, "searchkeyword");
-    searchkeyword->setGeometry(8, 12, 249, 21);
-    searchkeyword->setText(QStringLiteral("请输入搜索关键词"));
-    Button_Search = button(GroupBox1, "Button_Search", QStringLiteral("搜索"), QRect(283, 9, 75, 25));
-    Button_Refresh = button(GroupBox1, "Button_Refresh", QStringLiteral("刷新"), QRect(363, 9, 75, 25));
-    Button_Copy = button(GroupBox1, "Button_Copy", QStringLiteral("复制"), QRect(443, 9, 75, 25));
-
-    DBGrid1 = make<DbGrid>(GroupBox1, "DBGrid1");
-    DBGrid1->setGeometry(7, 37, 520, 181);
-    DBGrid1->setFont(fonts::Song(19));
-    DBGrid1->horizontalHeader()->setFont(fonts::Song(13));
-    DBGrid1->verticalHeader()->setFont(fonts::Song(11));
-
-    Label7 = label(make<QLabel>(GroupBox1, "Label7"), QStringLiteral("所有数据均系根据Kelvaro书籍搜集整理，仅供参考。"),
-                   QPoint(9, 222));
-
-    Memo_Info = make<QPlainTextEdit>(GroupBox1, "Memo_Info");
-    Memo_Info->setGeometry(7, 240, 519, 153);
-    Memo_Info->setFont(fonts::YaHei(14));
-    Memo_Info->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo_Info->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo_Info->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo_Info->setTabChangesFocus(true);
-
-    TabSheet2 = page(PageControl1, "TabSheet2", QStringLiteral("关于我们"));
-    GroupBox2 = filling<QGroupBox>(TabSheet2, "GroupBox2");
-
-    Image2 = make<QLabel>(GroupBox2, "Image2");
-    Image2->setGeometry(40, 32, 129, 185);
-    // Drawn at its own size from the top-left corner; what does not fit is cut off.
-    Image2->setPixmap(QPixmap(QStringLiteral(":/images/portrait.jpg")));
-    Image2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image2->setScaledContents(false);
-    Label1 = label(make<QLabel>(GroupBox2, "Label1"), QStringLiteral("软件名称：QuelorinKelvaro查询"), QPoint(184, 56));
-    Label2 = label(make<QLabel>(GroupBox2, "Label2"), QStringLiteral("软件版本："), QPoint(184, 80));
-    Edit_SoftVer = make<QLineEdit>(GroupBox2, "Edit_SoftVer");
-    Edit_SoftVer->setGeometry(250, 76, 121, 21);
+    // Values of the build, not of the layout.
     Edit_SoftVer->setText(settings::Version());
-    Label3 = make<ClickLabel>(GroupBox2, "Label3");
-    label(Label3, QStringLiteral("官方网站：Pelnor ") + settings::WebsiteHost(), QPoint(184, 104));
-    Label3->setCursor(Qt::WhatsThisCursor);
-    Memo1 = make<QPlainTextEdit>(GroupBox2, "Memo1");
-    Memo1->setGeometry(40, 223, 465, 154);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setTabChangesFocus(true);
-    Memo1->setPlainText(QStringLiteral("更新说明：\n1.修正了win10下无法正常打开的错误。\n2.优化了程序皮肤。"));
+    Label3->setText(Label3->text() + QLatin1Char(' ') + settings::WebsiteHost());
 
-    StatusBar1 = make<QStatusBar>(this, "StatusBar1");
-    StatusBar1->setGeometry(0, 638, 543, 23);
-    StatusBar1->setSizeGripEnabled(false);
-    StatusBar1->setFont(fonts::StatusFont());
-    StatusPanel0 = make<QLabel>(StatusBar1, "StatusPanel0");
-    StatusPanel1 = make<QLabel>(StatusBar1, "StatusPanel1");
+    StatusPanel0 = new QLabel(StatusBar1);
+    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+    StatusPanel1 = new QLabel(StatusBar1);
+    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
     for (QLabel *panel : {StatusPanel0, StatusPanel1}) {
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         panel->setTextFormat(Qt::PlainText);
+        StatusBar1->addWidget(panel);
     }
-    StatusPanel0->setFixedWidth(300);
-    StatusPanel1->setFixedWidth(150);
-    StatusBar1->addWidget(StatusPanel0);
-    StatusBar1->addWidget(StatusPanel1);
-
-    Button_Web = button(this, "Button_Web", QStringLiteral("Pelnor"), QRect(255, 606, 75, 25));
-    Button_Updata = button(this, "Button_Updata", QStringLiteral("软件升级"), QRect(351, 606, 75, 25));
-    Button_Close = button(this, "Button_Close", QStringLiteral("退出"), QRect(447, 606, 75, 25));
+    for (QPushButton *b : findChildren<QPushButton *>())
+        PressOnEnter(b);
 
     ADOConnection1 = new AdoConnection(std::make_unique<DataFile>());
     ADOQuery1 = new AdoQuery(ADOConnection1);
@@ -215,19 +129,37 @@ void TForm1::buildLayout()
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     DataSource1->setErrorReporter([](const std::exception &e) { dialogs::ReportException(e); });
     DBGrid1->setDataSource(DataSource1);
+    DBGrid1->setRowsShown(7); // as many names as the layout shows
 
-    // Tab order of the layout: the pages first, then the bottom buttons right to left.
-    QWidget::setTabOrder(DBGrid1, Button_Copy);
-    QWidget::setTabOrder(Button_Copy, Button_Refresh);
-    QWidget::setTabOrder(Button_Refresh, Button_Search);
-    QWidget::setTabOrder(Button_Search, searchkeyword);
-    QWidget::setTabOrder(searchkeyword, Memo_Info);
-    QWidget::setTabOrder(Memo_Info, Edit_SoftVer);
-    QWidget::setTabOrder(Edit_SoftVer, Memo1);
-    QWidget::setTabOrder(Memo1, Button_Close);
-    QWidget::setTabOrder(Button_Close, Button_Updata);
-    QWidget::setTabOrder(Button_Updata, Button_Web);
-    QWidget::setTabOrder(Button_Web, PageControl1);
+    // The layout's sizes as designed, the base of every zoom.
+    for (QWidget *w : {static_cast<QWidget *>(Image1), static_cast<QWidget *>(PageControl1), static_cast<QWidget *>(StatusBar1),
+                       static_cast<QWidget *>(Button_Web), static_cast<QWidget *>(Button_Updata),
+                       static_cast<QWidget *>(Button_Close), static_cast<QWidget *>(searchkeyword),
+                       static_cast<QWidget *>(Button_Search), static_cast<QWidget *>(Button_Refresh),
+                       static_cast<QWidget *>(Button_Copy), static_cast<QWidget *>(DBGrid1), static_cast<QWidget *>(Label7),
+                       static_cast<QWidget *>(Memo_Info), static_cast<QWidget *>(Image2), static_cast<QWidget *>(Label1),
+                       static_cast<QWidget *>(Label2), static_cast<QWidget *>(Label3), static_cast<QWidget *>(Edit_SoftVer),
+                       static_cast<QWidget *>(Memo1)})
+        m_designGeometry.insert(w, w->geometry());
+    m_designGeometry.insert(this, QRect(QPoint(), minimumSize()));
+    applyZoom(1.0);
+    PageControl1->setCurrentIndex(0);
+}
+
+void TForm1::applyFonts()
+{
+    // Designer cannot hold a list of fallback faces, so the fonts of the layout ("宋体" 13px,
+    // "微软雅黑" 14px, each followed by Simplified Chinese faces) are set here. Sizes are logical
+    // pixels: they grow with the screen's device pixel ratio and with the zoom.
+    const auto px = [this](int size) { return std::max(1, scaling::Zoomed(size, m_zoom)); };
+    setFont(fonts::Song(px(13)));
+    DBGrid1->setFont(fonts::Song(px(19)));
+    DBGrid1->horizontalHeader()->setFont(fonts::Song(px(13)));
+    DBGrid1->verticalHeader()->setFont(fonts::Song(px(11)));
+    Memo_Info->setFont(fonts::YaHei(px(14)));
+    QFont status = fonts::StatusFont();
+    status.setPixelSize(px(status.pixelSize()));
+    StatusBar1->setFont(status);
     // The window font, set on each control that has no font of its own: inheritance through the
     // page control is not reliable once a style sheet polishes the pages.
     const QList<QWidget *> ownFont{DBGrid1, Memo_Info, StatusBar1};
@@ -237,42 +169,49 @@ void TForm1::buildLayout()
         if (!own)
             child->setFont(font());
     }
-    for (QLabel *l : {Label1, Label2, static_cast<QLabel *>(Label3), Label7})
-        l->adjustSize();
-    describeForScreenReaders();
-    PageControl1->setCurrentIndex(0);
 }
 
-void TForm1::describeForScreenReaders()
+void TForm1::applyZoom(double zoom)
 {
-    struct Description {
-        QWidget *control;
-        const char16_t *name;
-        const char16_t *description;
-    };
-    const Description descriptions[] = {
-        {Image1, u"横幅图片", u"点击打开官方网站"},
-        {PageControl1, u"页面选项卡", u"在“信息管理”和“关于我们”两页之间切换"},
-        {searchkeyword, u"搜索关键词", u"输入药名或正文中的关键词；单击可清空"},
-        {Button_Search, u"搜索", u"按关键词搜索药名和正文"},
-        {Button_Refresh, u"刷新", u"清除搜索，重新列出全部药物"},
-        {Button_Copy, u"复制", u"将详情栏中的条目内容复制到剪贴板"},
-        {DBGrid1, u"药物列表", u"单击一行，在下方详情栏显示该药物的内容"},
-        {Label7, u"数据说明", u"所有数据均根据书籍整理，仅供参考"},
-        {Memo_Info, u"药物详情", u"所选药物的释名、气味、主治等内容"},
-        {Edit_SoftVer, u"软件版本", u"当前软件的版本号"},
-        {Memo1, u"更新说明", u"本版本的更新内容"},
-        {Label3, u"官方网站", u"点击打开官方网站"},
-        {Image2, u"肖像图片", u"装饰图片"},
-        {Button_Web, u"Pelnor官方网站", u"打开官方网站"},
-        {Button_Updata, u"软件升级", u"打开软件升级页面"},
-        {Button_Close, u"退出", u"关闭窗口并退出程序"},
-        {StatusBar1, u"状态栏", u"显示药物条数和搜索结果"},
-    };
-    for (const Description &d : descriptions) {
-        d.control->setAccessibleName(QString::fromUtf16(d.name));
-        d.control->setAccessibleDescription(QString::fromUtf16(d.description));
+    m_zoom = zoom;
+    setFixedSize(scaling::Zoomed(m_designGeometry.value(this), zoom).size());
+    for (auto it = m_designGeometry.cbegin(); it != m_designGeometry.cend(); ++it) {
+        if (it.key() != this)
+            it.key()->setGeometry(scaling::Zoomed(it.value(), zoom));
     }
+    applyFonts();
+    StatusPanel0->setFixedWidth(scaling::Zoomed(300, zoom));
+    StatusPanel1->setFixedWidth(scaling::Zoomed(150, zoom));
+    // The portrait is drawn at its own size, cut off where it does not fit; on a scaled screen it
+    // is resampled once to the device's pixels instead of being stretched when painted.
+    QPixmap portrait(QStringLiteral(":/images/portrait.jpg"));
+    const double dpr = devicePixelRatioF();
+    if (!portrait.isNull() && (zoom != 1.0 || dpr != 1.0)) {
+        portrait = portrait.scaled(portrait.size() * zoom * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        portrait.setDevicePixelRatio(dpr);
+    }
+    Image2->setPixmap(portrait);
+    if (ADOQuery1 && ADOQuery1->Active())
+        applyColumnLayout();
+    placeLabels();
+}
+
+void TForm1::placeLabels()
+{
+    for (QLabel *l : {Label1, Label2, static_cast<QLabel *>(Label3), Label7}) {
+        l->ensurePolished();
+        l->resize(l->sizeHint());
+    }
+    // The disclaimer sits in the gap between the list and the details pane, touching neither.
+    const int gapTop = DBGrid1->geometry().bottom() + 1;
+    const int gapBottom = Memo_Info->y();
+    const int y = gapTop + std::max(0, (gapBottom - gapTop - Label7->height()) / 2);
+    Label7->move(Label7->x(), std::min(y, gapBottom - Label7->height()));
+    // The version's caption on the line of the field's text.
+    Edit_SoftVer->ensurePolished();
+    const QRect caret = Edit_SoftVer->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int textMiddle = Edit_SoftVer->y() + caret.center().y();
+    Label2->move(Label2->x(), textMiddle - (Label2->height() - 1) / 2);
 }
 
 void TForm1::bindEvents()
@@ -328,8 +267,39 @@ void TForm1::showEvent(QShowEvent *e)
     if (m_centred)
         return;
     m_centred = true;
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    fitToScreen(false);
+    // Once a window manager has framed the window its real frame is known: if that frame is
+    // taller than the room left for it, fit again.
+    QTimer::singleShot(500, this, [this] { fitToScreen(true); });
+}
+
+void TForm1::fitToScreen(bool onlyIfOutside)
+{
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    // The frame, not the client area, has to fit and is centred. Before the window manager has
+    // framed the window its margins are unknown: leave room for a title bar.
+    const QRect client = geometry();
+    const QRect outer = frameGeometry();
+    QMargins frame(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+                   outer.bottom() - client.bottom());
+    const QRect available = s->availableGeometry();
+    if (onlyIfOutside && (frame.isNull() || available.contains(outer)))
+        return;
+    if (frame.isNull())
+        frame = kFrameAllowance;
+    const QSize design = m_designGeometry.value(this).size();
+    const double zoom = scaling::FitZoom(design.grownBy(frame), available.size(), s->devicePixelRatio());
+    if (zoom != m_zoom)
+        applyZoom(zoom);
+    else
+        placeLabels();
+    const QSize framed = size().grownBy(frame);
+    QPoint topLeft = available.center() - QPoint(framed.width() / 2, framed.height() / 2);
+    topLeft.setX(std::max(topLeft.x(), available.left()));
+    topLeft.setY(std::max(topLeft.y(), available.top()));
+    move(topLeft);
 }
 
 void TForm1::Button_CloseClick()
@@ -351,17 +321,33 @@ void TForm1::applyColumnLayout()
 {
     DBGrid1->setColumnHidden(0, true);
     DBGrid1->setColumnHidden(2, true);
-    DBGrid1->setColumnWidth(1, 300);
+    DBGrid1->setColumnWidth(1, scaling::Zoomed(300, m_zoom));
+    // The current cell goes to the name: keys and typing act on what the list shows.
+    DBGrid1->followCurrentRecord();
+}
+
+void TForm1::reopenQuery(const QString &statement, const QVariantList &parameters, ColumnLayout layout)
+{
+    try {
+        ADOQuery1->Close();
+        ADOQuery1->SQL().clear();
+        ADOQuery1->SQL().append(statement);
+        ADOQuery1->setParameters(parameters);
+        ADOQuery1->Open();
+    } catch (...) {
+        // The list is empty now; the status line says nothing rather than a count it no longer shows.
+        setStatus(QString());
+        throw;
+    }
+    if (layout == ColumnLayout::Apply)
+        applyColumnLayout();
 }
 
 void TForm1::Button_RefreshClick()
 {
-    ADOQuery1->Close();
-    ADOQuery1->SQL().clear();
-    ADOQuery1->SQL().append(listing::FullListStatement);
-    ADOQuery1->setParameters({});
-    ADOQuery1->Open();
-    applyColumnLayout();
+    m_matchedKeyword.clear();
+    Memo_Info->setExtraSelections({});
+    reopenQuery(listing::FullListStatement, {}, ColumnLayout::Apply);
     setStatus(listing::FullListCountText(ADOQuery1->RecordCount()));
 }
 
@@ -372,20 +358,17 @@ void TForm1::Button_SearchClick()
         dialogs::ShowMessage(listing::EmptyKeywordMessage);
         return;
     }
-    ADOQuery1->Close();
-    ADOQuery1->SQL().clear();
-    ADOQuery1->SQL().append(listing::SearchStatement);
+    m_matchedKeyword.clear();
+    Memo_Info->setExtraSelections({});
     const QString pattern = listing::LikePattern(keyword);
-    ADOQuery1->setParameters({pattern, pattern});
-    ADOQuery1->Open();
+    // Laid out after the no-match box: while it is open the empty result shows as it came.
+    reopenQuery(listing::SearchStatement, {pattern, pattern}, ColumnLayout::Keep);
     setStatus(listing::SearchCountText(keyword, ADOQuery1->RecordCount()));
     if (ADOQuery1->Eof()) {
         dialogs::ShowMessage(listing::NoMatchMessage);
-        ADOQuery1->Close();
-        ADOQuery1->SQL().clear();
-        ADOQuery1->SQL().append(listing::FallbackStatement);
-        ADOQuery1->setParameters({});
-        ADOQuery1->Open();
+        reopenQuery(listing::FallbackStatement, {}, ColumnLayout::Keep);
+    } else {
+        m_matchedKeyword = keyword;
     }
     applyColumnLayout();
 }
@@ -402,16 +385,41 @@ void TForm1::searchkeywordDblClick()
 
 QString TForm1::MemoText(const QPlainTextEdit *memo)
 {
-    QString text = memo->toPlainText();
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return text;
+    // Not toPlainText(): it turns no-break spaces into spaces and Unicode separators into "\n".
+    return PaneCopyText(memo->document()->toRawText(), memo->property(kPaneSource).toString());
+}
+
+void TForm1::showDetails(const QString &text)
+{
+    Memo_Info->setPlainText(text);
+    Memo_Info->setProperty(kPaneSource, text);
+    highlightMatches();
+}
+
+void TForm1::highlightMatches()
+{
+    // Marks only: the text, the copy and the selection stay as they are.
+    QList<QTextEdit::ExtraSelection> marks;
+    if (!m_matchedKeyword.isEmpty()) {
+        QTextCharFormat look;
+        look.setBackground(QColor(0xFF, 0xE0, 0x66));
+        look.setForeground(QColor(0x20, 0x20, 0x20));
+        const QString raw = Memo_Info->document()->toRawText();
+        for (const matches::Range &r : matches::KeywordMatches(m_matchedKeyword, raw)) {
+            QTextCursor c(Memo_Info->document());
+            c.setPosition(r.start);
+            c.setPosition(r.start + r.length, QTextCursor::KeepAnchor);
+            marks.append(QTextEdit::ExtraSelection{c, look});
+        }
+    }
+    Memo_Info->setExtraSelections(marks);
 }
 
 void TForm1::DBGrid1CellClick()
 {
     const QString name = ADOQuery1->FieldAsString(1);
     const QString text = ADOQuery1->FieldAsString(2);
-    Memo_Info->setPlainText(ComposeDetailsText(name, text, settings::SourceSiteHost(), settings::CreditLabel()));
+    showDetails(ComposeDetailsText(name, text, settings::SourceSiteHost(), settings::CreditLabel()));
 }
 
 void TForm1::Button_CopyClick()
@@ -453,34 +461,54 @@ void TForm1::Button_UpdataClick()
 
 void TForm1::installGridWindowProc()
 {
-    // What the list did before: its own handling of every event.
-    OldGridWnd = [](QObject *, QEvent *) { return false; };
-    auto *filter = new FunctionFilter([this](QObject *o, QEvent *e) { return GridWindowProc(o, e); }, DBGrid1);
-    const QList<QObject *> parts{DBGrid1->viewport(), DBGrid1->verticalScrollBar(), DBGrid1->horizontalScrollBar(),
-                                 DBGrid1->horizontalHeader(), DBGrid1->verticalHeader()};
+    if (m_gridFilter)
+        return;
+    m_gridFilter = new FunctionFilter([this](QObject *o, QEvent *e) { return GridWindowProc(o, e); }, DBGrid1);
+    // Every part of the list: cells, scroll bars, title row, indicator column, the corner button
+    // where they meet, and the frame around them. Cell editors are added as they open.
+    QList<QObject *> parts{DBGrid1, DBGrid1->viewport(), DBGrid1->verticalScrollBar(), DBGrid1->horizontalScrollBar(),
+                           DBGrid1->horizontalHeader(), DBGrid1->verticalHeader(),
+                           DBGrid1->horizontalHeader()->viewport(), DBGrid1->verticalHeader()->viewport()};
+    for (QAbstractButton *corner : DBGrid1->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly))
+        parts.append(corner);
     for (QObject *part : parts)
-        part->installEventFilter(filter);
+        part->installEventFilter(m_gridFilter);
+    for (QWidget *editor : DBGrid1->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        editor->installEventFilter(m_gridFilter);
 }
 
 bool TForm1::GridWindowProc(QObject *target, QEvent *event)
 {
+    if (event->type() == QEvent::ChildAdded && target == DBGrid1->viewport()) {
+        // A cell editor: the wheel over it moves the list as well.
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            child->installEventFilter(m_gridFilter);
+        return false;
+    }
     if (event->type() != QEvent::Wheel)
-        return OldGridWnd(target, event);
+        return false;
     auto *wheel = static_cast<QWheelEvent *>(event);
-    // A horizontal wheel is another message; it keeps the list's own handling.
-    if (wheel->angleDelta().y() == 0 && wheel->angleDelta().x() != 0)
-        return OldGridWnd(target, event);
-    // Wheel input that reaches the list through its cell editor keeps the list's own handling.
-    if (target == DBGrid1->viewport() && DBGrid1->viewport()->childAt(wheel->position().toPoint()))
-        return OldGridWnd(target, event);
+    // X11 turns a vertical wheel with Alt held into a horizontal one; it moves the row like the
+    // others. A horizontal wheel of its own keeps the list's own handling.
+    const bool alt = wheel->modifiers() & Qt::AltModifier;
+    QPoint angle = wheel->angleDelta();
+    QPoint pixels = wheel->pixelDelta();
+    if (alt && angle.y() == 0 && pixels.y() == 0) {
+        angle = QPoint(0, angle.x());
+        pixels = QPoint(0, pixels.x());
+    }
+    if (angle.y() == 0 && angle.x() != 0)
+        return false;
     // A touchpad gesture opens and closes with events that carry no turn at all: they move nothing,
     // so a gesture does not jump a row on its own.
-    if ((wheel->phase() == Qt::ScrollBegin || wheel->phase() == Qt::ScrollEnd) && wheel->angleDelta().isNull()
-        && wheel->pixelDelta().isNull())
+    if ((wheel->phase() == Qt::ScrollBegin || wheel->phase() == Qt::ScrollEnd) && angle.isNull() && pixels.isNull())
         return true;
-    const int delta = wheel->angleDelta().y() != 0 ? wheel->angleDelta().y() : wheel->pixelDelta().y();
+    const int delta = angle.y() != 0 ? angle.y() : pixels.y();
     dialogs::Guarded([&] {
         AdoQuery *dataSet = DBGrid1->dataSource()->DataSet();
+        // An open editor is saved first, on its own row; the move then posts the row, and the
+        // highlight follows the record.
+        DBGrid1->commitEditor();
         dataSet->MoveBy(delta < 0 ? 1 : -1);
     });
     return true;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QMap>
+#include <QPointer>
+#include <QRect>
+#include <QVariantList>
 #include <QWidget>
 
-#include <functional>
+#include <memory>
 
 class AdoConnection;
 class AdoQuery;
@@ -18,8 +22,12 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
+namespace Ui {
+class TForm1;
+}
 
-// The one window. Control and handler names follow the window's layout.
+// The one window. Its controls come from the Designer form Unit1.ui; control and handler names
+// follow the window's layout.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -29,8 +37,11 @@ public:
     // Creation sequence, run once after every control exists and before the window is shown.
     void FormCreate();
 
-    // The text of a multi-line box as it holds it: lines joined with CR LF.
+    // The text of a multi-line box as it holds it: lines joined with CR LF, every other
+    // character (no-break spaces, Unicode separators) as it is.
     static QString MemoText(const QPlainTextEdit *memo);
+    // The zoom of the layout on this screen (1 unless the scaled window would not fit; Scaling.h).
+    double zoom() const { return m_zoom; }
     QString StatusText() const; // panel 0
 
     // Handlers, named after their control and event.
@@ -81,18 +92,30 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
-    // Wheel events of the list: GridWindowProc takes them; everything else goes on to OldGridWnd.
+    // Wheel events of the list, its cell editor included; everything else keeps the list's own handling.
     bool GridWindowProc(QObject *target, QEvent *event);
-    std::function<bool(QObject *, QEvent *)> OldGridWnd;
     void installGridWindowProc();
 
+    enum class ColumnLayout { Keep, Apply };
+    // Close, replace the statement, open and (unless kept for now) lay out the columns again.
+    void reopenQuery(const QString &statement, const QVariantList &parameters, ColumnLayout layout);
     void applyColumnLayout();
     void setStatus(const QString &text);
+    void showDetails(const QString &text);
+    void highlightMatches();
     void openLink(const QString &host);
     void buildLayout();
+    void applyFonts();
+    void applyZoom(double zoom);
+    void placeLabels();
+    void fitToScreen(bool onlyIfOutside);
     void bindEvents();
-    void describeForScreenReaders();
 
+    std::unique_ptr<Ui::TForm1> ui;
+    QObject *m_gridFilter = nullptr;
+    QString m_matchedKeyword; // the keyword whose matches the pane marks; empty: none
+    QMap<QWidget *, QRect> m_designGeometry;
+    double m_zoom = 1.0;
     bool m_centred = false;
 };
 

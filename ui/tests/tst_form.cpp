@@ -31,20 +31,6 @@
 
 namespace {
 
-// The rows of the deployed file, read past the program, in key order.
-QList<QStringList> fileRows(const QString &path)
-{
-    QList<QStringList> rows;
-    try {
-        sqlite::Database db(QFile::encodeName(path), sqlite::OpenMode::ReadOnly);
-        sqlite::Statement q(db, "select 编号, 药名, 药性 from data");
-        while (q.step())
-            rows.append({q.columnText(0), q.columnText(1), q.columnText(2)});
-    } catch (const std::exception &) {
-    }
-    return rows;
-}
-
 int countContaining(const QList<QStringList> &rows, const QString &needle)
 {
     int n = 0;
@@ -111,7 +97,7 @@ void TestForm::startUpShowsEveryEntry()
     QCOMPARE(w->windowTitle(), QStringLiteral("QuelorinKelvaro查询1.4.20160122"));
     const QString path = DataFilePath();
     QCOMPARE(FileBytes(path), EmbeddedDatabase());
-    const auto rows = fileRows(path);
+    const auto rows = FileRows(path);
     QVERIFY(rows.size() > 0);
     QCOMPARE(w->StatusText(), listing::FullListCountText(int(rows.size())));
     QCOMPARE(w->StatusPanel1->text(), QString());
@@ -196,7 +182,7 @@ void TestForm::layout_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("geometry"); // width -1: sized to its text
+    QTest::addColumn<QRect>("geometry"); // width -1: sized to its text; y -1: placed by the window (labelsLineUp)
     QTest::addColumn<QString>("text");
     const QString web = QStringLiteral("官方网站：Pelnor ") + settings::WebsiteHost();
     QTest::newRow("Image1") << "Image1" << "Form1" << QRect(0, 0, 543, 175) << "";
@@ -210,11 +196,11 @@ void TestForm::layout_data()
     QTest::newRow("Button_Refresh") << "Button_Refresh" << "GroupBox1" << QRect(363, 9, 75, 25) << "刷新";
     QTest::newRow("Button_Copy") << "Button_Copy" << "GroupBox1" << QRect(443, 9, 75, 25) << "复制";
     QTest::newRow("DBGrid1") << "DBGrid1" << "GroupBox1" << QRect(7, 37, 520, 181) << "";
-    QTest::newRow("Label7") << "Label7" << "GroupBox1" << QRect(9, 222, -1, -1) << "所有数据均系根据Kelvaro书籍搜集整理，仅供参考。";
+    QTest::newRow("Label7") << "Label7" << "GroupBox1" << QRect(9, -1, -1, -1) << "所有数据均系根据Kelvaro书籍搜集整理，仅供参考。";
     QTest::newRow("Memo_Info") << "Memo_Info" << "GroupBox1" << QRect(7, 240, 519, 153) << "";
     QTest::newRow("Image2") << "Image2" << "GroupBox2" << QRect(40, 32, 129, 185) << "";
     QTest::newRow("Label1") << "Label1" << "GroupBox2" << QRect(184, 56, -1, -1) << "软件名称：QuelorinKelvaro查询";
-    QTest::newRow("Label2") << "Label2" << "GroupBox2" << QRect(184, 80, -1, -1) << "软件版本：";
+    QTest::newRow("Label2") << "Label2" << "GroupBox2" << QRect(184, -1, -1, -1) << "软件版本：";
     QTest::newRow("Edit_SoftVer") << "Edit_SoftVer" << "GroupBox2" << QRect(250, 76, 121, 21) << "1.4.20160122";
     QTest::newRow("Label3") << "Label3" << "GroupBox2" << QRect(184, 104, -1, -1) << web;
     QTest::newRow("Memo1") << "Memo1" << "GroupBox2" << QRect(40, 223, 465, 154) << "";
@@ -232,7 +218,10 @@ void TestForm::layout()
     if (parent == QStringLiteral("GroupBox2"))
         f.form->PageControl1->setCurrentIndex(1);
     QCOMPARE(w->parentWidget()->objectName(), parent);
-    if (geometry.width() < 0) {
+    if (geometry.y() < 0) {
+        QCOMPARE(w->x(), geometry.x());
+        QCOMPARE(w->size(), w->sizeHint());
+    } else if (geometry.width() < 0) {
         QCOMPARE(w->pos(), geometry.topLeft());
         QCOMPARE(w->size(), w->sizeHint()); // sized to its text
     } else {
@@ -322,7 +311,7 @@ void TestForm::search()
     QFETCH(QString, keyword);
     FormFixture f;
     TForm1 *w = f.form;
-    const auto rows = fileRows(DataFilePath());
+    const auto rows = FileRows(DataFilePath());
     int expected = (keyword == QStringLiteral("%") || keyword == QStringLiteral("_")) ? int(rows.size())
                                                                                        : countContaining(rows, keyword);
     w->Memo_Info->setPlainText(QStringLiteral("上次的条目"));
@@ -376,7 +365,7 @@ void TestForm::noMatchShowsMessageThenFallback()
 {
     FormFixture f;
     TForm1 *w = f.form;
-    const int all = int(fileRows(DataFilePath()).size());
+    const int all = int(FileRows(DataFilePath()).size());
     bool checked = false;
     f.onBox = [&](const dialogs::Box &b) {
         QCOMPARE(b.text, listing::NoMatchMessage);
@@ -485,7 +474,7 @@ void TestForm::cellClickShowsTheEntry()
 {
     FormFixture f;
     TForm1 *w = f.form;
-    const auto rows = fileRows(DataFilePath());
+    const auto rows = FileRows(DataFilePath());
     QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, cellCentre(w->DBGrid1, 2, 1));
     QCOMPARE(w->ADOQuery1->RecNo(), 2);
     const QString expected = ComposeDetailsText(rows[2][1], rows[2][2], settings::SourceSiteHost(), settings::CreditLabel());
@@ -597,7 +586,7 @@ void TestForm::gridEditReachesTheFileAndIsGoneAfterRestart()
     FormFixture f;
     TForm1 *w = f.form;
     DbGrid *g = w->DBGrid1;
-    const QString original = fileRows(DataFilePath())[0][1];
+    const QString original = FileRows(DataFilePath())[0][1];
     g->setFocus();
     g->setCurrentIndex(g->model()->index(0, 1));
     QTest::keyClick(g, Qt::Key_F2);
@@ -609,11 +598,11 @@ void TestForm::gridEditReachesTheFileAndIsGoneAfterRestart()
     QTRY_COMPARE(w->ADOQuery1->state(), AdoQuery::State::Edit); // the editor commits on the next turn of the loop
     QTest::keyClick(g, Qt::Key_Down); // moving on posts the row
     QCOMPARE(w->ADOQuery1->state(), AdoQuery::State::Browse);
-    QCOMPARE(fileRows(DataFilePath())[0][1], QStringLiteral("改过的名字"));
+    QCOMPARE(FileRows(DataFilePath())[0][1], QStringLiteral("改过的名字"));
     f.stop();
     QVERIFY(!QFile::exists(DataFilePath()));
     f.start();
-    QCOMPARE(fileRows(DataFilePath())[0][1], original);
+    QCOMPARE(FileRows(DataFilePath())[0][1], original);
     QCOMPARE(f.form->DBGrid1->model()->index(0, 1).data().toString(), original);
 }
 
@@ -629,11 +618,11 @@ void TestForm::ctrlDeleteAsksFirst()
     f.confirmAnswer = false;
     QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(f.questions, QStringList{QStringLiteral("Delete record?")});
-    QCOMPARE(fileRows(DataFilePath()).size(), all);
+    QCOMPARE(FileRows(DataFilePath()).size(), all);
     f.confirmAnswer = true;
     QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(f.questions.size(), 2);
-    const auto rows = fileRows(DataFilePath());
+    const auto rows = FileRows(DataFilePath());
     QCOMPARE(rows.size(), all - 1);
     for (const auto &r : rows)
         QVERIFY(r[1] != doomed);
