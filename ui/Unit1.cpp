@@ -236,10 +236,7 @@ void TForm1::FormCreate()
 {
     setWindowTitle(windowTitle() + Edit_SoftVer->text());
     ADOConnection1->dataFile().Deploy(QStringLiteral("_"), QStringLiteral("mdb"));
-    ADOQuery1->Close();
-    ADOQuery1->SQL().clear();
-    ADOQuery1->SQL().append(listing::FallbackStatement);
-    ADOQuery1->Open();
+    reopenQuery(listing::FallbackStatement, {}, ColumnLayout::Keep);
     setStatus(listing::FullListCountText(ADOQuery1->RecordCount()));
     // A programmatic click: the refresh handler runs as for the user, its failure ends this sequence.
     Button_RefreshClick();
