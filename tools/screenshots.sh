@@ -12,6 +12,18 @@ done
 [ -x "$program" ] || { echo "no program at $program; build first" >&2; exit 1; }
 mkdir -p "$out"
 display=:$(( 90 + RANDOM % 100 ))
+
+# Starts the program and waits for its window to show; sets app and win.
+start_program() {
+  "$program" &
+  app=$!
+  win=
+  for _ in $(seq 50); do
+    win=$(xdotool search --onlyvisible --name 'QuelorinKelvaro' 2>/dev/null | head -n1) && [ -n "$win" ] && break
+    sleep 0.2
+  done
+  [ -n "$win" ] || { echo "$1 did not show" >&2; exit 1; }
+}
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 scratch=$(mktemp -d)
@@ -19,14 +31,7 @@ cleanup() { kill "$app" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; r
 trap cleanup EXIT
 sleep 1
 export DISPLAY=$display TMPDIR=$scratch LANG=${LANG:-C.UTF-8}
-"$program" &
-app=$!
-win=
-for _ in $(seq 50); do
-  win=$(xdotool search --onlyvisible --name 'QuelorinKelvaro' 2>/dev/null | head -n1) && [ -n "$win" ] && break
-  sleep 0.2
-done
-[ -n "$win" ] || { echo "window did not show" >&2; exit 1; }
+start_program "window"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$win")"
 click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.6; }
@@ -55,14 +60,7 @@ xvfb=$!
 sleep 1
 # -noreset above: otherwise the server forgets the setting when xrdb disconnects.
 echo "Xft.dpi: 120" | xrdb -nocpp -merge
-"$program" &
-app=$!
-win=
-for _ in $(seq 50); do
-  win=$(xdotool search --onlyvisible --name 'QuelorinKelvaro' 2>/dev/null | head -n1) && [ -n "$win" ] && break
-  sleep 0.2
-done
-[ -n "$win" ] || { echo "scaled window did not show" >&2; exit 1; }
+start_program "scaled window"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$win")"
 # Third entry of the list, found from the window's own size (zoomed).

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the test suite without a display.
+# Usage: tools/test.sh [PRESET]   (default; "sanitize" for the sanitizer build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+preset=${1:-default}
 tools/deps.sh xvfb # a display to lose, for the start-up tests
-cmake --preset default
-cmake --build --preset default --parallel "$(nproc)"
-ctest --preset default --timeout 900
+cmake --preset "$preset"
+cmake --build --preset "$preset" --parallel "$(nproc)"
+ctest --preset "$preset" --timeout 1800
