@@ -1,9 +1,9 @@
 #include "ui/StyleLoader.h"
 
+#include "data/Deployment.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QPalette>
 #include <QRegularExpression>
@@ -46,24 +46,18 @@ QPalette stylePalette(const QString &sheet, const QStyle *base)
 
 bool TrySetStyle(const QString &name, bool showErrorDialog)
 {
-    const QDir root(QStringLiteral(":/"));
-    for (const QString &type : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (type.compare(QLatin1String("VCLSTYLE"), Qt::CaseInsensitive) != 0)
+    for (const QString &resource : ResourcesOfType(QStringLiteral("VCLSTYLE"))) {
+        QFile f(resource);
+        if (!f.open(QIODevice::ReadOnly))
             continue;
-        const QDir dir(QStringLiteral(":/") + type);
-        for (const QString &entry : dir.entryList(QDir::Files)) {
-            QFile f(dir.filePath(entry));
-            if (!f.open(QIODevice::ReadOnly))
-                continue;
-            const QString sheet = QString::fromUtf8(f.readAll());
-            if (styleName(sheet).compare(name, Qt::CaseInsensitive) != 0)
-                continue;
-            QStyle *fusion = QApplication::setStyle(QStringLiteral("Fusion"));
-            if (fusion)
-                QApplication::setPalette(stylePalette(sheet, fusion));
-            qApp->setStyleSheet(sheet);
-            return true;
-        }
+        const QString sheet = QString::fromUtf8(f.readAll());
+        if (styleName(sheet).compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        QStyle *fusion = QApplication::setStyle(QStringLiteral("Fusion"));
+        if (fusion)
+            QApplication::setPalette(stylePalette(sheet, fusion));
+        qApp->setStyleSheet(sheet);
+        return true;
     }
     if (showErrorDialog) {
         dialogs::hooks().show(dialogs::Box{QStringLiteral("Error"), QStringLiteral("Style '%1' not found").arg(name),
