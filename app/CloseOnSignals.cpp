@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,6 +23,7 @@ volatile sig_atomic_t g_closing = 0;
 
 void onSignal(int signo)
 {
+    const int savedErrno = errno;
     if (g_closing) {
         ::signal(signo, SIG_DFL);
         ::raise(signo);
@@ -27,6 +32,7 @@ void onSignal(int signo)
     g_closing = 1;
     const char byte = char(signo);
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
+    errno = savedErrno;
 }
 
 } // namespace
@@ -42,14 +48,17 @@ CloseOnSignals::CloseOnSignals(QObject *parent) : QObject(parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int s : kSignals)
-        ::sigaction(s, &action, nullptr);
+    for (int i = 0; i < int(std::size(kSignals)); ++i) {
+        ::sigaction(kSignals[i], nullptr, &m_previous[i]);
+        if (m_previous[i].sa_handler != SIG_IGN)
+            ::sigaction(kSignals[i], &action, nullptr);
+    }
 }
 
 CloseOnSignals::~CloseOnSignals()
 {
-    for (int s : kSignals)
-        ::signal(s, SIG_DFL);
+    for (int i = 0; i < int(std::size(kSignals)); ++i)
+        ::sigaction(kSignals[i], &m_previous[i], nullptr);
     delete m_notifier;
     for (int &fd : g_pipe) {
         if (fd >= 0)
@@ -70,5 +79,19 @@ void CloseOnSignals::closeWindows()
             break;
         modal->close();
     }
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool shown = std::any_of(windows.begin(), windows.end(), [](QWidget *w) { return w->isVisible(); });
+    if (!shown) {
+        // Still starting: the creation sequence goes on once its box is closed.
+        m_requestedEarly = true;
+        return;
+    }
     QApplication::closeAllWindows();
+}
+
+void CloseOnSignals::closeIfRequestedEarly()
+{
+    if (m_requestedEarly)
+        QTimer::singleShot(0, this, &CloseOnSignals::closeWindows);
+    m_requestedEarly = false;
 }

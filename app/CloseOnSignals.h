@@ -2,20 +2,29 @@
 
 #include <QObject>
 
+#include <csignal>
+
 class QSocketNotifier;
 
 // SIGTERM, SIGINT and SIGHUP (a logout, kill, Ctrl+C, a closed terminal) close the windows as the
 // close button does, so the close sequence runs and the data file goes with it. A signal that
-// comes during start-up is acted on once the message loop runs. A second signal while closing
-// ends the process at once. One instance at a time; the handlers go with it.
+// comes during start-up (a box of the creation sequence open, the window not shown yet) closes the
+// window as soon as the message loop runs. A second signal while closing ends the process at
+// once. A signal the program was started to ignore (nohup) stays ignored. One instance at a time;
+// the previous handlers come back with its end.
 class CloseOnSignals : public QObject {
     Q_OBJECT
 public:
     explicit CloseOnSignals(QObject *parent = nullptr);
     ~CloseOnSignals() override;
 
+    // Call right before the message loop starts: a close asked for during start-up happens then.
+    void closeIfRequestedEarly();
+
 private:
     void closeWindows();
 
     QSocketNotifier *m_notifier = nullptr;
+    bool m_requestedEarly = false;
+    struct sigaction m_previous[3] {};
 };

@@ -36,6 +36,7 @@ int StartUp(Application &app)
     std::atexit(releaseDataFileAtExit);
     try {
         app.SetMainForm(StartMainWindow(app));
+        closer.closeIfRequestedEarly();
         return app.Run();
     } catch (const std::exception &e) {
         ReportFatal(QString::fromUtf8(e.what()));

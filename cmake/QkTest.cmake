@@ -8,7 +8,7 @@ function(qk_add_test name)
   target_link_libraries(${name} PRIVATE Qt6::Test ${arg_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QK_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 600
     # The data file goes to the session's runtime directory when there is one: tests choose theirs.
     ENVIRONMENT_MODIFICATION "XDG_RUNTIME_DIR=unset:")

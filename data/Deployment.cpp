@@ -8,6 +8,7 @@
 #include <QResource>
 
 #include <cerrno>
+#include <dirent.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -106,6 +107,30 @@ int openPrivateFolder(int parent, const char *name)
 bool sameFile(const struct stat &st, quint64 dev, quint64 ino)
 {
     return quint64(st.st_dev) == dev && quint64(st.st_ino) == ino;
+}
+
+// Temporary files of a copy that died while writing: each is locked while its writer lives.
+void removeAbandonedTemporaries(int dir)
+{
+    const int listing = ::dup(dir);
+    if (listing < 0)
+        return;
+    DIR *d = ::fdopendir(listing);
+    if (!d) {
+        ::close(listing);
+        return;
+    }
+    while (const dirent *e = ::readdir(d)) {
+        if (std::strncmp(e->d_name, "_.dll.", 6) != 0)
+            continue;
+        const int fd = ::openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dir, e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(d);
 }
 
 void closeFd(int &fd)
@@ -311,11 +336,13 @@ void DataFile::Deploy(const QString &name, const QString &type)
     }
 
     m_dir = openFolder();
+    removeAbandonedTemporaries(m_dir);
     takeName();
+    writeAndPlace(data, size);
     // Every start equals the embedded bytes: no journal of an earlier run reaches the new file.
+    // Removed only now that the name is ours, so a copy starting beside us keeps its own.
     for (const char *companion : kCompanions)
         ::unlinkat(m_dir, companion, 0);
-    writeAndPlace(data, size);
     m_ready = true;
 }
 
@@ -338,10 +365,11 @@ void DataFile::Release()
     if (m_fd >= 0 && m_dir >= 0) {
         struct stat now {};
         // Only the file this object wrote and still holds; another copy's file stays.
+        // The journals first, while the name and its lock are still ours.
         if (::fstatat(m_dir, kFile, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, m_dev, m_ino)) {
-            ::unlinkat(m_dir, kFile, 0);
             for (const char *companion : kCompanions)
                 ::unlinkat(m_dir, companion, 0);
+            ::unlinkat(m_dir, kFile, 0);
         }
     }
     closeFd(m_fd);

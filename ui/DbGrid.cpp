@@ -6,11 +6,11 @@
 #include "ui/GridAccessible.h"
 
 #include <QApplication>
-
-#include <algorithm>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionHeader>
+
+#include <algorithm>
 
 IndicatorHeader::IndicatorHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
 {
@@ -191,13 +191,6 @@ void DbGrid::commitEditor()
         return;
     QTableView::commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
-}
-
-void DbGrid::commitData(QWidget *editor)
-{
-    // Qt commits an editor on its own (focus leaving, Return, another cell): an error of the data
-    // layer is reported like a handler's.
-    dialogs::Guarded([&] { QTableView::commitData(editor); });
 }
 
 void DbGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)

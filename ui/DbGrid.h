@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHeaderView>
-#include <QPersistentModelIndex>
 #include <QTableView>
 
 class AdoQuery;
@@ -46,7 +45,7 @@ public:
     DataSource *dataSource() const { return m_source; }
     bool editing() const { return state() == EditingState; } // the in-place editor is open
     // Saves the open cell editor's text into its row and closes it; the row is posted when the
-    // record moves. Throws what the data layer throws; the editor then stays open.
+    // record moves. A text the data layer refuses is reported in a box and the editor closes.
     void commitEditor();
     // Rows are sized to the font, but never so tall that fewer than `rows` fit the list's height.
     void setRowsShown(int rows);
@@ -64,7 +63,6 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
-    void commitData(QWidget *editor) override;
     void changeEvent(QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
 

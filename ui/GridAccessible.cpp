@@ -337,7 +337,8 @@ void GridAccessible::clearCells()
 
 void GridAccessible::announceCurrent(QTableView *view, const QModelIndex &current)
 {
-    if (!QAccessible::isActive() || !current.isValid() || view->isColumnHidden(current.column()))
+    // Only where the keyboard is: a listing started from a button keeps the reader on the button.
+    if (!QAccessible::isActive() || !view->hasFocus() || !current.isValid() || view->isColumnHidden(current.column()))
         return;
     auto *grid = dynamic_cast<GridAccessible *>(QAccessible::queryAccessibleInterface(view));
     if (!grid)

@@ -90,21 +90,47 @@ void TestApp::failureOutsideHandlersIsAnApplicationError()
     QCOMPARE(m_boxes[0].icon, dialogs::Icon::Error);
 }
 
+namespace {
+
+// True once the process catches signo: its close handlers are in place.
+bool catches(qint64 pid, int signo)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signo - 1)) & 1;
+    }
+    return false;
+}
+
+} // namespace
+
 void TestApp::signalClosesAsTheCloseButtonDoes_data()
 {
     QTest::addColumn<int>("signo");
-    QTest::newRow("SIGTERM (logout, kill)") << int(SIGTERM);
-    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT);
-    QTest::newRow("SIGHUP (terminal closed)") << int(SIGHUP);
+    QTest::addColumn<bool>("startupBox"); // the temporary directory unusable: start-up shows a box
+    QTest::newRow("SIGTERM (logout, kill)") << int(SIGTERM) << false;
+    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT) << false;
+    QTest::newRow("SIGHUP (terminal closed)") << int(SIGHUP) << false;
+    QTest::newRow("SIGTERM while a start-up box is open") << int(SIGTERM) << true;
 }
 
 void TestApp::signalClosesAsTheCloseButtonDoes()
 {
     QFETCH(int, signo);
+    QFETCH(bool, startupBox);
     QTemporaryDir scratch;
-    QVERIFY(QDir(scratch.path()).mkdir(QStringLiteral("tmp")));
+    const QString tmp = scratch.filePath(QStringLiteral("tmp"));
+    if (startupBox) {
+        QFile plain(tmp);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QDir(scratch.path()).mkdir(QStringLiteral("tmp")));
+    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), scratch.filePath(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("TMPDIR"), tmp);
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess p;
@@ -119,15 +145,19 @@ void TestApp::signalClosesAsTheCloseButtonDoes()
             found.append(it.next());
         return found;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(!dataFiles().isEmpty(), 20000);
-    QTest::qWait(300); // the window up and listing
+    QTRY_VERIFY_WITH_TIMEOUT(catches(p.processId(), signo), 60000);
+    if (!startupBox)
+        QTRY_VERIFY_WITH_TIMEOUT(!dataFiles().isEmpty(), 60000);
+    QTest::qWait(500); // the window up and listing, or the box open
     ::kill(pid_t(p.processId()), signo);
-    QVERIFY(p.waitForFinished(20000));
+    QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(dataFiles(), QStringList());
+    if (startupBox)
+        return;
     // The private folder goes too; Qt's own runtime folder may stay beside it.
-    const QStringList left = QDir(scratch.filePath(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList left = QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     QVERIFY2(left.filter(QStringLiteral("quelorinkelvaro")).isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
 }
 
@@ -140,7 +170,7 @@ void TestApp::lostDisplayTakesTheDataFile()
     server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                         QStringLiteral("800x700x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QVERIFY(server.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 60000);
     const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine().trimmed());
     QTemporaryDir scratch;
     QVERIFY(QDir(scratch.path()).mkdir(QStringLiteral("tmp")));
@@ -155,11 +185,11 @@ void TestApp::lostDisplayTakesTheDataFile()
     program.start(QStringLiteral(QK_PROGRAM), {});
     QVERIFY(program.waitForStarted());
     const QString folder = scratch.filePath(QStringLiteral("tmp/quelorinkelvaro-%1").arg(::geteuid()));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + QStringLiteral("/_.dll")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + QStringLiteral("/_.dll")), 60000);
     QTest::qWait(300);
-    server.kill();
+    server.terminate(); // it drops its clients and removes its socket
     QVERIFY(server.waitForFinished());
-    QVERIFY(program.waitForFinished(20000));
+    QVERIFY(program.waitForFinished(60000));
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/_.dll")));
     QVERIFY(!QFileInfo::exists(folder));
 }

@@ -86,6 +86,7 @@ private slots:
     void missingResource();
     void replacesLeftovers_data();
     void replacesLeftovers();
+    void abandonedTemporariesGo();
     void creationFailures_data();
     void creationFailures();
     void fileHeldByAnotherCopy();
@@ -202,6 +203,25 @@ void TestDeployment::replacesLeftovers()
     QCOMPARE(FileBytes(path), EmbeddedDatabase());
     QCOMPARE(FileBytes(victim), QByteArray("keep me"));
     QVERIFY(!QFileInfo(path).isSymLink());
+}
+
+void TestDeployment::abandonedTemporariesGo()
+{
+    // A copy that died while writing left its temporary file; one still writing holds its lock.
+    const QString folder = fixedFolder(m_tmp->path());
+    QVERIFY(QDir().mkdir(folder));
+    const QString abandoned = folder + QStringLiteral("/_.dll.dead");
+    const QString writing = folder + QStringLiteral("/_.dll.busy");
+    writeFile(abandoned, "half");
+    writeFile(writing, "half");
+    const int held = ::open(QFile::encodeName(writing).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+    DataFile file;
+    deploy(file);
+    QVERIFY(!QFileInfo::exists(abandoned));
+    QVERIFY(QFileInfo::exists(writing));
+    ::close(held);
 }
 
 void TestDeployment::creationFailures_data()

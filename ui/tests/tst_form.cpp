@@ -647,10 +647,12 @@ void TestForm::secondCopyAndKilledCopy()
     // The real program holds the file; a second copy (this window) must leave it alone.
     QTemporaryDir tmp;
     qputenv("TMPDIR", tmp.path().toUtf8());
+    qunsetenv("XDG_RUNTIME_DIR");
     const QString path = DataFilePath();
     QProcess first;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     first.setProcessEnvironment(env);
     first.start(QStringLiteral(QK_PROGRAM), {});

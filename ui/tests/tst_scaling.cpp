@@ -155,6 +155,7 @@ void TestScaling::windowFitsTheScreen()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
     env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     env.remove(QStringLiteral("QT_FONT_DPI"));
     env.remove(QStringLiteral("QT_SCREEN_SCALE_FACTORS"));
     if (scaleFactor.isEmpty())
