@@ -89,7 +89,11 @@ void AdoQuery::Open()
         return;
     m_connection->verify();
     m_connection->open();
-    ResultSet result = ReadResult(m_connection->database(), m_sql.text(), m_params);
+    adopt(ReadResult(m_connection->database(), m_sql.text(), m_params));
+}
+
+void AdoQuery::adopt(ResultSet &&result)
+{
     if (m_source)
         m_source->resetting();
     m_fieldNames = std::move(result.fieldNames);
@@ -99,6 +103,62 @@ void AdoQuery::Open()
     m_state = State::Browse;
     if (m_source)
         m_source->wasReset();
+    emit currentChanged(m_current);
+}
+
+void AdoQuery::Reopen()
+{
+    if (!Active()) {
+        Open();
+        return;
+    }
+    ResultSet result;
+    try {
+        m_connection->verify();
+        m_connection->open();
+        result = ReadResult(m_connection->database(), m_sql.text(), m_params);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    if (!m_source || result.fieldNames != m_fieldNames) {
+        Close();
+        adopt(std::move(result));
+        return;
+    }
+    replaceRows(std::move(result.rows));
+}
+
+// The rows change in steps a model can report: rows beyond the new count go, the rows both
+// share take the new values, then the new rows beyond the old count come. An open result shows
+// at least one row (the blank row of an empty one).
+void AdoQuery::replaceRows(QList<QVariantList> &&rows)
+{
+    m_source->replacing();
+    // An edit that was not posted is discarded, as by Close().
+    m_original.clear();
+    m_modified = false;
+    m_state = State::Browse;
+    const int oldShown = qMax(1, int(m_rows.size()));
+    const int newShown = qMax(1, int(rows.size()));
+    if (newShown < oldShown) {
+        m_source->shownRowsRemoving(newShown, oldShown - 1);
+        m_rows.resize(newShown);
+        m_source->shownRowsRemoved();
+    }
+    const int shared = qMin(oldShown, newShown);
+    m_current = rows.isEmpty() ? -1 : 0;
+    if (newShown > oldShown) {
+        m_rows = rows.mid(0, shared);
+        m_source->shownRowsChanged(shared);
+        m_source->shownRowsInserting(oldShown, newShown - 1);
+        m_rows = std::move(rows);
+        m_source->shownRowsInserted();
+    } else {
+        m_rows = std::move(rows);
+        m_source->shownRowsChanged(shared);
+    }
+    m_source->replaced();
     emit currentChanged(m_current);
 }
 

@@ -13,6 +13,7 @@
 class AdoQuery;
 class DataFile;
 class DataSource;
+struct ResultSet;
 
 // The program's one database connection, over the data file it is handed. It opens on the
 // first open of a query and stays open; without a deployed data file it never opens.
@@ -80,6 +81,10 @@ public:
 
     void Open();  // throws Exception; the query stays closed on failure
     void Close(); // discards an edit that was not posted
+    // Close() then Open() with the statement and parameters as they are now. A result with the
+    // fields of the open one replaces only the rows: the list keeps its columns as they are laid
+    // out. Throws Exception; the query is then closed.
+    void Reopen();
     bool Active() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
     int RecordCount() const;
@@ -122,6 +127,8 @@ private:
     void setState(State s);
     void insertBlank(int at);
     void removeCurrent(); // from the rows only; the caller has settled the state
+    void adopt(ResultSet &&result); // the rest of Open()
+    void replaceRows(QList<QVariantList> &&rows);
 
     AdoConnection *m_connection;
     SqlLines m_sql{this};

@@ -32,6 +32,49 @@ void DataSource::wasReset()
     endResetModel();
 }
 
+void DataSource::replacing()
+{
+    emit rowsAboutToBeReplaced();
+    m_replacing = true;
+}
+
+void DataSource::shownRowsRemoving(int first, int last)
+{
+    beginRemoveRows(QModelIndex(), first, last);
+}
+
+void DataSource::shownRowsRemoved()
+{
+    endRemoveRows();
+}
+
+void DataSource::shownRowsChanged(int count)
+{
+    if (count > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(count - 1, columnCount() - 1), {Qt::DisplayRole, Qt::EditRole});
+}
+
+void DataSource::shownRowsInserting(int first, int last)
+{
+    beginInsertRows(QModelIndex(), first, last);
+}
+
+void DataSource::shownRowsInserted()
+{
+    endInsertRows();
+}
+
+void DataSource::replaced()
+{
+    m_replacing = false;
+    const int old = m_marked;
+    m_marked = m_query->RecNo();
+    const int shown = m_marked < 0 ? 0 : m_marked;
+    if (old != shown)
+        markRow(old);
+    markRow(shown);
+}
+
 void DataSource::rowChanged(int row)
 {
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));

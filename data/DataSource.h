@@ -21,6 +21,9 @@ public:
     // Qt calls in here (an editor's commit) report a failure through this and go on; nothing
     // is thrown through Qt's own code. Without one, the failure is logged.
     void setErrorReporter(std::function<void(const std::exception &)> report) { m_report = std::move(report); }
+    // True while the query replaces its rows under the same columns (AdoQuery::Reopen): a view
+    // moves no record meanwhile, the query settles the current one at the end.
+    bool replacingRows() const { return m_replacing; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -29,8 +32,19 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+signals:
+    // Before the rows of the same columns are replaced: an open cell editor belongs to no row any more.
+    void rowsAboutToBeReplaced();
+
 private:
     friend class AdoQuery;
+    void replacing();
+    void shownRowsRemoving(int first, int last);
+    void shownRowsRemoved();
+    void shownRowsChanged(int count);
+    void shownRowsInserting(int first, int last);
+    void shownRowsInserted();
+    void replaced();
     void resetting();
     void wasReset();
     void rowChanged(int row);
@@ -45,4 +59,5 @@ private:
     AdoQuery *m_query;
     std::function<void(const std::exception &)> m_report;
     int m_marked = -1; // row whose indicator is drawn
+    bool m_replacing = false;
 };

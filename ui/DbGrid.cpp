@@ -90,6 +90,13 @@ void DbGrid::setDataSource(DataSource *source)
     m_source = source;
     setModel(source);
     connect(source, &QAbstractItemModel::modelReset, this, &DbGrid::rebuildColumns);
+    connect(source, &DataSource::rowsAboutToBeReplaced, this, [this] {
+        // As a reset would: the editor's text belongs to no row of the new result.
+        if (state() == EditingState) {
+            if (QWidget *editor = indexWidget(currentIndex()))
+                closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        }
+    });
     connect(source->DataSet(), &AdoQuery::currentChanged, this, &DbGrid::followRecord);
 }
 
@@ -136,13 +143,21 @@ void DbGrid::changeEvent(QEvent *e)
         sizeRowsToFont();
 }
 
+void DbGrid::showDefaultColumns()
+{
+    for (int c = 0; c < model()->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            setColumnHidden(c, false);
+        const int width = defaultColumnWidth(c);
+        if (columnWidth(c) != width)
+            setColumnWidth(c, width);
+    }
+}
+
 void DbGrid::rebuildColumns()
 {
     sizeRowsToFont();
-    for (int c = 0; c < model()->columnCount(); ++c) {
-        setColumnHidden(c, false);
-        setColumnWidth(c, defaultColumnWidth(c));
-    }
+    showDefaultColumns();
     followRecord(query()->RecNo());
 }
 
@@ -205,7 +220,8 @@ void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     QAbstractItemView::currentChanged(current, previous);
     GridAccessible::announceCurrent(this, current);
     AdoQuery *q = query();
-    if (m_syncing || !q || !q->Active() || !current.isValid() || current.row() == q->RecNo())
+    if (m_syncing || !q || !q->Active() || !current.isValid() || current.row() == q->RecNo()
+        || m_source->replacingRows())
         return;
     m_syncing = true;
     const bool ok = dialogs::Guarded([&] { q->SetRecNo(current.row()); });

@@ -51,6 +51,8 @@ public:
     void setRowsShown(int rows);
     // Puts the current cell on the current record's row, on a shown column.
     void followCurrentRecord();
+    // Every column shown, each at its field's default width, as a new listing lays them out.
+    void showDefaultColumns();
 
 signals:
     // Left button released over a data cell, unless the press opened the editor of the current cell.

@@ -316,9 +316,14 @@ void TForm1::setStatus(const QString &text)
 
 void TForm1::applyColumnLayout()
 {
-    DBGrid1->setColumnHidden(0, true);
-    DBGrid1->setColumnHidden(2, true);
-    DBGrid1->setColumnWidth(1, scaling::Zoomed(300, m_zoom));
+    // Touched only when they differ: a listing that kept its columns lays out nothing again.
+    for (int hidden : {0, 2}) {
+        if (!DBGrid1->isColumnHidden(hidden))
+            DBGrid1->setColumnHidden(hidden, true);
+    }
+    const int nameWidth = scaling::Zoomed(300, m_zoom);
+    if (DBGrid1->columnWidth(1) != nameWidth)
+        DBGrid1->setColumnWidth(1, nameWidth);
     // The current cell goes to the name: keys and typing act on what the list shows.
     DBGrid1->followCurrentRecord();
 }
@@ -326,18 +331,24 @@ void TForm1::applyColumnLayout()
 void TForm1::reopenQuery(const QString &statement, const QVariantList &parameters, ColumnLayout layout)
 {
     try {
-        ADOQuery1->Close();
+        // One listing after another keeps the list's columns: only the rows are replaced.
         ADOQuery1->SQL().clear();
         ADOQuery1->SQL().append(statement);
         ADOQuery1->setParameters(parameters);
-        ADOQuery1->Open();
+        ADOQuery1->Reopen();
     } catch (...) {
         // The list is empty now; the status line says nothing rather than a count it no longer shows.
         setStatus(QString());
         throw;
     }
-    if (layout == ColumnLayout::Apply)
+    if (layout == ColumnLayout::Apply) {
         applyColumnLayout();
+    } else if (ADOQuery1->Eof()) {
+        // An empty result stays on screen while the no-match box is open: it shows the columns
+        // as a new listing lays them out. Any other result is laid out before it is painted.
+        DBGrid1->showDefaultColumns();
+        DBGrid1->followCurrentRecord();
+    }
 }
 
 void TForm1::Button_RefreshClick()

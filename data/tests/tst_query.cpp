@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -126,6 +127,7 @@ private slots:
     void onlyTheNameChanges();
     void modelFollowsTheQuery();
     void modelReportsInsteadOfThrowing();
+    void reopenReplacesOnlyTheRows();
 
 private:
     std::unique_ptr<DataFile> shared() const { return DataFile::Existing(m_file.path()); }
@@ -506,6 +508,72 @@ void TestQuery::modelReportsInsteadOfThrowing()
     QCOMPARE(reported.size(), 2);
     QCOMPARE(model.index(0, 1).data().toString(), name);
     QCOMPARE(q.state(), AdoQuery::State::Browse);
+}
+
+// A listing after a listing with the same fields keeps the columns: rows go, change and come in
+// steps the model tester checks; anything else, and a failure, behaves as Close() then Open().
+void TestQuery::reopenReplacesOnlyTheRows()
+{
+    AdoConnection conn(shared());
+    AdoQuery q(&conn);
+    DataSource model(&q);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy current(&q, &AdoQuery::currentChanged);
+    auto mark = [&](int row) { return model.headerData(row, Qt::Vertical).toString(); };
+    auto reopen = [&](const QString &statement, const QVariantList &parameters) {
+        q.SQL() = QStringList{statement};
+        q.setParameters(parameters);
+        q.Reopen();
+    };
+    reopen(listing::FallbackStatement, {}); // closed: a plain open
+    QCOMPARE(resets.size(), 1);
+    const int all = q.RecordCount();
+    q.MoveBy(5);
+
+    const QString pattern = listing::LikePattern(QStringLiteral("人参"));
+    reopen(listing::SearchStatement, {pattern, pattern});
+    const int found = q.RecordCount();
+    QVERIFY(found > 1 && found < all);
+    QCOMPARE(model.rowCount(), found);
+    QCOMPARE(model.columnCount(), 3);
+    QCOMPARE(q.RecNo(), 0);
+    QCOMPARE(current.last().at(0).toInt(), 0);
+    QCOMPARE(mark(0), QStringLiteral("▶"));
+    QCOMPARE(mark(5), QString());
+    for (int r = 0; r < found; ++r)
+        QVERIFY(model.index(r, 1).data().toString().contains(QStringLiteral("人参"))
+                || model.index(r, 2).data().toString().contains(QStringLiteral("人参")));
+
+    // An edit not posted is discarded, as by Close().
+    const QString name = q.FieldAsString(1);
+    const qint64 key = q.FieldValue(0).toLongLong();
+    q.SetFieldValue(1, QStringLiteral("未保存"));
+    reopen(listing::SearchStatement, {QStringLiteral("龘靐"), QStringLiteral("龘靐")});
+    QCOMPARE(q.state(), AdoQuery::State::Browse);
+    QCOMPARE(storedName(m_path, key).name, name);
+    QVERIFY(q.Eof());
+    QCOMPARE(model.rowCount(), 1); // the blank row
+    QCOMPARE(model.index(0, 1).data().toString(), QString());
+    QCOMPARE(mark(0), QStringLiteral("▶"));
+
+    reopen(listing::FullListStatement, {});
+    QCOMPARE(model.rowCount(), all);
+    QCOMPARE(model.index(all - 1, 0).data().toLongLong(), q.value(all - 1, 0).toLongLong());
+    QCOMPARE(mark(0), QStringLiteral("▶"));
+    QCOMPARE(resets.size(), 1);
+
+    // Other fields: the columns are rebuilt.
+    reopen(QStringLiteral("select 药名 from data"), {});
+    QCOMPARE(resets.size(), 3); // closed, then opened
+    QCOMPARE(model.columnCount(), 1);
+
+    // A failure leaves the query closed and the list empty.
+    QCOMPARE(raised([&] { reopen(QStringLiteral("select * from nosuchtable"), {}); }).left(14),
+             QStringLiteral("no such table:"));
+    QVERIFY(!q.Active());
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(model.columnCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestQuery)

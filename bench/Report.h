@@ -1,0 +1,20 @@
+#pragma once
+
+#include "bench/Phases.h"
+
+#include <vector>
+
+namespace bench {
+
+struct Figures {
+    StartUpFigures startUp;
+    std::vector<SearchFigures> searches;
+    DetailsFigures details;
+    Child soak;
+    std::vector<GrowthFigures> growth;
+};
+
+// The Markdown tables of the README's Performance section, on stdout.
+void PrintReport(const Options &opt, const Figures &f);
+
+} // namespace bench
