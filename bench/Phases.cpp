@@ -4,6 +4,7 @@
 #include "bench/Probe.h"
 #include "data/AdoComponents.h"
 #include "data/Deployment.h"
+#include "data/Resources.h"
 #include "data/Listing.h"
 #include "settings/BuildSettings.h"
 #include "text/DetailsText.h"

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "bench/Measure.h"
-#include "testsupport/ScopedOverrides.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/ScopedHooks.h"
 
 #include <QString>
 

@@ -1,6 +1,7 @@
 #include "data/Deployment.h"
 
 #include "data/Exception.h"
+#include "data/Resources.h"
 
 #include <QDir>
 #include <QFile>
@@ -394,27 +395,4 @@ QString DataFilePath()
         return QFile::decodeName(fileIn(runtime + '/' + kRuntimeFolder));
     }
     return QFile::decodeName(fileIn(temporaryBase() + '/' + fixedFolderName()));
-}
-
-QStringList ResourcesOfType(const QString &type)
-{
-    QStringList found;
-    const QDir root(QStringLiteral(":/"));
-    for (const QString &t : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (t.compare(type, Qt::CaseInsensitive) != 0)
-            continue;
-        const QDir dir(QStringLiteral(":/") + t);
-        for (const QString &n : dir.entryList(QDir::Files))
-            found.append(dir.filePath(n));
-    }
-    return found;
-}
-
-QString FindResource(const QString &name, const QString &type)
-{
-    for (const QString &path : ResourcesOfType(type)) {
-        if (path.section(QLatin1Char('/'), -1).compare(name, Qt::CaseInsensitive) == 0)
-            return path;
-    }
-    return QString();
 }

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
@@ -63,8 +62,3 @@ private:
 // anything: the fixed folder's "<folder>/" + "/_.dll".
 QString DataFilePath();
 
-// The Qt resource paths of every embedded resource of a type (without regard to case).
-QStringList ResourcesOfType(const QString &type);
-// The Qt resource path of an embedded resource (name and type without regard to case), or an
-// empty text when there is none.
-QString FindResource(const QString &name, const QString &type);

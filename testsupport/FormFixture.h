@@ -1,6 +1,7 @@
 #pragma once
 
-#include "testsupport/ScopedOverrides.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/ScopedHooks.h"
 #include "ui/Dialogs.h"
 
 #include <QList>

@@ -1,7 +1,8 @@
 #include "data/Deployment.h"
+#include "data/Resources.h"
 #include "data/Exception.h"
 #include "data/Sqlite.h"
-#include "testsupport/ScopedOverrides.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/TestFiles.h"
 
 #include <QTemporaryDir>

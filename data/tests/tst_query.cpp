@@ -4,7 +4,7 @@
 #include "data/Exception.h"
 #include "data/Listing.h"
 #include "data/Sqlite.h"
-#include "testsupport/ScopedOverrides.h"
+#include "testsupport/ScopedEnv.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>

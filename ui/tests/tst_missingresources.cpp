@@ -4,7 +4,8 @@
 #include "testsupport/FormFixture.h"
 #include "ui/Unit1.h"
 #include "testsupport/WheelEvents.h"
-#include "testsupport/ScopedOverrides.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/ScopedHooks.h"
 #include "ui/StyleLoader.h"
 
 #include <QtTest>

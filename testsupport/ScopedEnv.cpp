@@ -1,4 +1,4 @@
-#include "testsupport/ScopedOverrides.h"
+#include "testsupport/ScopedEnv.h"
 
 #include <QtGlobal>
 
