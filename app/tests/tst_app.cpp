@@ -180,6 +180,11 @@ void TestApp::lostDisplayTakesTheDataFile()
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // libxkbcommon-x11 hands strndup a bounded buffer with no terminator, which is allowed but
+    // trips AddressSanitizer's strict string checks in the sanitizer build: not ours to mend.
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")).replace(QStringLiteral("strict_string_checks=1"),
+                                                                 QStringLiteral("strict_string_checks=0")));
     QProcess program;
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(QK_PROGRAM), {});
