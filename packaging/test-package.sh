@@ -102,7 +102,8 @@ wm_class=$(xprop -id "$win" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p'
 [ "$wm_class" = "$(sed -n 's/^StartupWMClass=//p' "$desktop")" ] || fail "WM_CLASS class is '$wm_class'"
 ok "WM_CLASS class $wm_class"
 
-datafile=$TMPDIR/$package-$(id -u)/_.dll
+# The session's runtime folder is set and private, so the data file goes there.
+datafile=$XDG_RUNTIME_DIR/$package/_.dll
 [ -s "$datafile" ] || fail "no data file $datafile while the program runs"
 ok "data file $datafile"
 
@@ -115,6 +116,7 @@ wait "$app" || status=$?
 app=
 [ "$status" -eq 0 ] || fail "the program exited with $status: $(cat "$scratch/app.log")"
 [ ! -e "$datafile" ] || fail "the data file $datafile outlived the program"
+[ ! -e "$(dirname "$datafile")" ] || fail "the folder of the data file outlived the program"
 ok "closed, exit status 0, data file gone"
 
 DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -qq --purge "$package" >"$scratch/apt-remove.log" 2>&1 \

@@ -4,6 +4,7 @@
 #include "data/Deployment.h"
 #include "testsupport/TestFiles.h"
 #include "testsupport/FormFixture.h"
+#include "testsupport/GridInput.h"
 #include "ui/Unit1.h"
 #include "testsupport/WheelEvents.h"
 #include "testsupport/ScopedEnv.h"
@@ -272,11 +273,7 @@ void TestFaults::pastedNameWithNul()
     FormFixture f;
     DbGrid *g = f.form->DBGrid1;
     const QString before = f.form->ADOQuery1->FieldAsString(1);
-    g->setFocus();
-    g->setCurrentIndex(g->model()->index(0, 1));
-    QTest::keyClick(g, Qt::Key_F2);
-    QTRY_VERIFY(g->editing());
-    auto *editor = g->viewport()->findChild<QLineEdit *>();
+    QLineEdit *editor = OpenNameEditor(g, 0);
     QVERIFY(editor);
     editor->setText(QStringLiteral("甲") + QChar(0) + QString(1000, QLatin1Char('x')));
     QTest::keyClick(editor, Qt::Key_Return);

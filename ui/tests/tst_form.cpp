@@ -6,6 +6,7 @@
 #include "testsupport/TestFiles.h"
 #include "text/DetailsText.h"
 #include "testsupport/FormFixture.h"
+#include "testsupport/GridInput.h"
 #include "ui/Unit1.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/ScopedHooks.h"
@@ -588,11 +589,7 @@ void TestForm::gridEditReachesTheFileAndIsGoneAfterRestart()
     TForm1 *w = f.form;
     DbGrid *g = w->DBGrid1;
     const QString original = FileRows(DataFilePath())[0][1];
-    g->setFocus();
-    g->setCurrentIndex(g->model()->index(0, 1));
-    QTest::keyClick(g, Qt::Key_F2);
-    QTRY_VERIFY(g->editing());
-    auto *editor = g->viewport()->findChild<QLineEdit *>();
+    QLineEdit *editor = OpenNameEditor(g, 0);
     QVERIFY(editor);
     editor->setText(QStringLiteral("改过的名字"));
     QTest::keyClick(editor, Qt::Key_Return);
