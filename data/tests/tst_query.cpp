@@ -4,6 +4,7 @@
 #include "data/Exception.h"
 #include "data/Listing.h"
 #include "data/Sqlite.h"
+#include "testsupport/Like.h"
 #include "testsupport/ScopedEnv.h"
 
 #include <QAbstractItemModelTester>
@@ -17,36 +18,6 @@
 
 namespace {
 
-// LIKE as the search relies on it, written independently: "%" any run, "_" any one character
-// (code point), ASCII letters without regard to case, everything else literal.
-bool likeMatch(const QList<uint> &p, qsizetype pi, const QList<uint> &s, qsizetype si)
-{
-    auto fold = [](uint c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; };
-    while (pi < p.size()) {
-        if (p[pi] == '%') {
-            while (pi < p.size() && p[pi] == '%')
-                ++pi;
-            if (pi == p.size())
-                return true;
-            for (qsizetype k = si; k <= s.size(); ++k)
-                if (likeMatch(p, pi, s, k))
-                    return true;
-            return false;
-        }
-        if (si == s.size())
-            return false;
-        if (p[pi] != '_' && fold(p[pi]) != fold(s[si]))
-            return false;
-        ++pi;
-        ++si;
-    }
-    return si == s.size();
-}
-
-bool like(const QString &text, const QString &pattern)
-{
-    return likeMatch(pattern.toUcs4(), 0, text.toUcs4(), 0);
-}
 
 QString randomKeyword(QRandomGenerator &rng)
 {
@@ -223,7 +194,7 @@ void TestQuery::searchMatchesLikeSemantics()
         q.Open();
         QList<int> expected;
         for (int r = 0; r < rows.size(); ++r)
-            if (like(rows[r].first, pattern) || like(rows[r].second, pattern))
+            if (Like(rows[r].first, pattern) || Like(rows[r].second, pattern))
                 expected.append(r + 1);
         QList<int> got;
         for (int r = 0; r < q.rowCount(); ++r)

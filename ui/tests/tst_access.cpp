@@ -6,6 +6,7 @@
 #include "links/PageAddress.h"
 #include "settings/BuildSettings.h"
 #include "testsupport/FormFixture.h"
+#include "testsupport/Like.h"
 #include "testsupport/TestFiles.h"
 #include "text/DetailsText.h"
 #include "text/KeywordMatches.h"
@@ -468,7 +469,12 @@ void TestAccess::highlightMarksTheMatches()
         for (qsizetype i = 0; i < marks.size(); ++i) {
             QCOMPARE(marks[i].cursor.selectionStart(), expected[i].start);
             QCOMPARE(marks[i].cursor.selectionEnd(), expected[i].start + expected[i].length);
+            // Each mark is a match by LIKE's own rules, checked apart from the program's matching.
+            QVERIFY2(Like(marks[i].cursor.selectedText(), keyword), qPrintable(marks[i].cursor.selectedText()));
         }
+        // A pane whose text matches shows at least one mark.
+        if (Like(raw, QLatin1Char('%') + keyword + QLatin1Char('%')))
+            QVERIFY(!marks.isEmpty());
         marked += marks.isEmpty() ? 0 : 1;
         // Nothing else changes: not the selection, not the copy.
         QVERIFY(!w->Memo_Info->textCursor().hasSelection());
