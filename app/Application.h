@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <functional>
+#include <utility>
 
 // Runs a creation handler; its failure is reported like any handler's and ends only that handler.
 void RunCreationHandler(const std::function<void()> &handler);
@@ -14,10 +15,10 @@ void SetApplicationTitle(const QString &title);
 
 // Builds a window, runs its creation sequence (a failure there is reported and the window still
 // shows) and hands it back through reference too.
-template <typename Form>
-Form *CreateForm(Form *&reference)
+template <typename Form, typename... Args>
+Form *CreateForm(Form *&reference, Args &&...args)
 {
-    reference = new Form;
+    reference = new Form(std::forward<Args>(args)...);
     Form *form = reference;
     RunCreationHandler([form] { form->FormCreate(); });
     return form;

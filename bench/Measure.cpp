@@ -167,10 +167,10 @@ void ExecOrFail(sqlite3 *db, const std::string &sql)
         Fail(sql + ": " + (err ? err : "?"));
 }
 
-size_t RunDirect(sqlite3 *db, const char *sql, const std::vector<std::string> &params)
+size_t RunDirect(sqlite3 *db, const std::string &sql, const std::vector<std::string> &params)
 {
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &st, nullptr) != SQLITE_OK)
         Fail(std::string("prepare: ") + sqlite3_errmsg(db));
     for (size_t i = 0; i < params.size(); ++i)
         sqlite3_bind_text(st, int(i + 1), params[i].c_str(), int(params[i].size()), SQLITE_TRANSIENT);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Listing.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -45,17 +47,17 @@ struct Child {
 // of the program is disturbed) and reads its report; fails unless it showed its window.
 Child RunChild(const std::string &exe, const std::vector<std::string> &args, const QString &tmpdir);
 
-// The program's statements as SQLite runs them alone.
-inline const char *const kSearch = "Select * from data where 药名 like ? or 药性 like ?";
-inline const char *const kFallback = "Select * from data";
-inline const char *const kListing = "Select 编号,药名,药性 from data";
+// The program's own statements, which SQLite runs alone here.
+inline const std::string kSearch = listing::SearchStatement.toStdString();
+inline const std::string kFallback = listing::FallbackStatement.toStdString();
+inline const std::string kListing = listing::FullListStatement.toStdString();
 
-using Statements = std::vector<std::pair<const char *, std::vector<std::string>>>;
+using Statements = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
 sqlite3 *OpenDb(const QString &path);
 void ExecOrFail(sqlite3 *db, const std::string &sql);
 // Prepares, binds, steps through every row reading all columns as text, finalises.
-size_t RunDirect(sqlite3 *db, const char *sql, const std::vector<std::string> &params);
+size_t RunDirect(sqlite3 *db, const std::string &sql, const std::vector<std::string> &params);
 double TimedDirect(sqlite3 *db, const Statements &statements, size_t *rows = nullptr);
 
 // Click (press + release) until the window has repainted.

@@ -5,12 +5,30 @@
 #include "ui/Dialogs.h"
 #include "ui/GridAccessible.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <functional>
+
+namespace {
+
+// Hands every event of the watched objects to one function; true means consumed.
+class FunctionFilter : public QObject {
+public:
+    FunctionFilter(std::function<bool(QObject *, QEvent *)> f, QObject *parent) : QObject(parent), m_f(std::move(f)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override { return m_f(watched, event); }
+
+private:
+    std::function<bool(QObject *, QEvent *)> m_f;
+};
+
+} // namespace
 
 IndicatorHeader::IndicatorHeader(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
 {
@@ -287,4 +305,59 @@ void DbGrid::focusOutEvent(QFocusEvent *e)
     // A new row that received no input goes when the focus leaves the list.
     if (!inside && q && q->state() == AdoQuery::State::Insert && !q->Modified())
         dialogs::Guarded([&] { q->Cancel(); });
+}
+
+void DbGrid::installWheelNavigation()
+{
+    if (m_wheelFilter)
+        return;
+    m_wheelFilter = new FunctionFilter([this](QObject *o, QEvent *e) { return GridWindowProc(o, e); }, this);
+    // Every part of the list: cells, scroll bars, title row, indicator column, the corner button
+    // where they meet, and the frame around them. Cell editors are added as they open.
+    QList<QObject *> parts{this, viewport(), verticalScrollBar(), horizontalScrollBar(),
+                           horizontalHeader(), verticalHeader(),
+                           horizontalHeader()->viewport(), verticalHeader()->viewport()};
+    for (QAbstractButton *corner : findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly))
+        parts.append(corner);
+    for (QObject *part : parts)
+        part->installEventFilter(m_wheelFilter);
+    for (QWidget *editor : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        editor->installEventFilter(m_wheelFilter);
+}
+
+bool DbGrid::GridWindowProc(QObject *target, QEvent *event)
+{
+    if (event->type() == QEvent::ChildAdded && target == viewport()) {
+        // A cell editor: the wheel over it moves the list as well.
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            child->installEventFilter(m_wheelFilter);
+        return false;
+    }
+    if (event->type() != QEvent::Wheel)
+        return false;
+    auto *wheel = static_cast<QWheelEvent *>(event);
+    // X11 turns a vertical wheel with Alt held into a horizontal one; it moves the row like the
+    // others. A horizontal wheel of its own keeps the list's own handling.
+    const bool alt = wheel->modifiers() & Qt::AltModifier;
+    QPoint angle = wheel->angleDelta();
+    QPoint pixels = wheel->pixelDelta();
+    if (alt && angle.y() == 0 && pixels.y() == 0) {
+        angle = QPoint(0, angle.x());
+        pixels = QPoint(0, pixels.x());
+    }
+    if (angle.y() == 0 && angle.x() != 0)
+        return false;
+    // A touchpad gesture opens and closes with events that carry no turn at all: they move nothing,
+    // so a gesture does not jump a row on its own.
+    if ((wheel->phase() == Qt::ScrollBegin || wheel->phase() == Qt::ScrollEnd) && angle.isNull() && pixels.isNull())
+        return true;
+    const int delta = angle.y() != 0 ? angle.y() : pixels.y();
+    dialogs::Guarded([&] {
+        // Looked up at every turn, not kept. An open editor is saved first, on its own row; the
+        // move then posts the row, and the highlight follows the record.
+        AdoQuery *dataSet = dataSource()->DataSet();
+        commitEditor();
+        dataSet->MoveBy(delta < 0 ? 1 : -1);
+    });
+    return true;
 }

@@ -53,6 +53,9 @@ public:
     void followCurrentRecord();
     // Every column shown, each at its field's default width, as a new listing lays them out.
     void showDefaultColumns();
+    // From now on each wheel event over any part of the list, a cell editor included, moves the
+    // current record by one row: toward the user the next one. Installed once.
+    void installWheelNavigation();
 
 signals:
     // Left button released over a data cell, unless the press opened the editor of the current cell.
@@ -69,6 +72,7 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    bool GridWindowProc(QObject *target, QEvent *event);
     AdoQuery *query() const;
     void followRecord(int row);
     void rebuildColumns();
@@ -76,6 +80,7 @@ private:
     int defaultColumnWidth(int column) const;
 
     DataSource *m_source = nullptr;
+    QObject *m_wheelFilter = nullptr;
     int m_rowsShown = 0;
     bool m_syncing = false;
     Qt::MouseButton m_pressButton = Qt::NoButton;

@@ -1,7 +1,13 @@
 #pragma once
 
-class QRect;
+#include <QMap>
+#include <QMargins>
+#include <QRect>
+
+#include <optional>
+
 class QSize;
+class QWidget;
 
 // How the window follows the desktop's scale (text scaled to 125 %, 175 %, ...).
 //
@@ -24,5 +30,33 @@ double FitZoom(const QSize &frame, const QSize &available, double devicePixelRat
 // `r` with every coordinate multiplied by `zoom`, edges rounded so that neighbours stay neighbours.
 QRect Zoomed(const QRect &r, double zoom);
 int Zoomed(int length, double zoom);
+
+// A window's layout as designed, zoomed as a whole: the window's size and its controls' places.
+class DesignedLayout {
+public:
+    // The window's minimum size is its designed size.
+    explicit DesignedLayout(QWidget *window);
+    // Records the controls' places as designed, the base of every zoom.
+    void add(std::initializer_list<QWidget *> controls);
+
+    double zoom() const { return m_zoom; }
+    // Resizes the window and places every recorded control at `zoom` times its designed place.
+    void setZoom(double zoom);
+
+    // The zoom at which the window's frame fits its screen's available area, or nothing when
+    // there is no screen or, with onlyIfOutside, when the frame is unknown or fits already.
+    // Before a window manager has framed the window, a title bar's room is left for the frame.
+    std::optional<double> fitZoom(bool onlyIfOutside) const;
+    // The window's frame centred on the available area, never above or left of it.
+    void centre();
+
+private:
+    QMargins frame() const;
+
+    QWidget *m_window;
+    QSize m_design;
+    QMap<QWidget *, QRect> m_places;
+    double m_zoom = 1.0;
+};
 
 } // namespace scaling

@@ -3,12 +3,11 @@
 
 #include "data/AdoComponents.h"
 #include "data/DataSource.h"
-#include "data/Deployment.h"
 #include "data/Listing.h"
 #include "links/PageAddress.h"
+#include "lookup/Lookup.h"
 #include "settings/BuildSettings.h"
 #include "text/Copy.h"
-#include "text/DetailsText.h"
 #include "text/KeywordMatches.h"
 #include "ui/ClickableControls.h"
 #include "ui/DbGrid.h"
@@ -16,57 +15,39 @@
 #include "ui/Fonts.h"
 #include "ui/Scaling.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QScreen>
-#include <QScrollBar>
-#include <QTextBlock>
 #include <QTimer>
-#include <QWheelEvent>
 
 #include <algorithm>
-#include <cmath>
 
 TForm1 *Form1 = nullptr;
 
 namespace {
 
-// Hands every event of the watched objects to one function; true means consumed.
-class FunctionFilter : public QObject {
-public:
-    FunctionFilter(std::function<bool(QObject *, QEvent *)> f, QObject *parent) : QObject(parent), m_f(std::move(f)) {}
-    bool eventFilter(QObject *watched, QEvent *event) override { return m_f(watched, event); }
-
-private:
-    std::function<bool(QObject *, QEvent *)> m_f;
-};
-
 // The text the pane was last given, to copy exactly while the pane still shows it.
 const char *const kPaneSource = "qkPaneSource";
 
-// Room for a window manager's frame before the window is mapped and its real frame is known.
-const QMargins kFrameAllowance(4, 40, 4, 4);
-
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm1>())
+TForm1::TForm1(QWidget *parent) : TForm1(std::make_unique<Lookup>(), parent) {}
+
+TForm1::TForm1(std::unique_ptr<Lookup> lookup, QWidget *parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TForm1>()), m_lookup(lookup.release())
 {
     Form1 = this;
+    m_lookup->setParent(this);
     buildLayout();
     bindEvents();
 }
 
 TForm1::~TForm1()
 {
-    // The grid and the model go before the query and the connection they read from.
+    // The grid goes before the model and the query it reads from.
     delete DBGrid1;
     DBGrid1 = nullptr;
-    delete DataSource1;
-    delete ADOQuery1;
-    delete ADOConnection1;
+    delete m_lookup;
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -76,8 +57,6 @@ void TForm1::buildLayout()
     ui->setupUi(this);
     Image1 = ui->Image1;
     PageControl1 = ui->PageControl1;
-    TabSheet1 = ui->TabSheet1;
-    GroupBox1 = ui->GroupBox1;
     Label7 = ui->Label7;
     DBGrid1 = ui->DBGrid1;
     Button_Copy = ui->Button_Copy;
@@ -85,8 +64,6 @@ void TForm1::buildLayout()
     Button_Search = ui->Button_Search;
     searchkeyword = ui->searchkeyword;
     Memo_Info = ui->Memo_Info;
-    TabSheet2 = ui->TabSheet2;
-    GroupBox2 = ui->GroupBox2;
     Label1 = ui->Label1;
     Label2 = ui->Label2;
     Label3 = ui->Label3;
@@ -121,27 +98,17 @@ void TForm1::buildLayout()
     for (QPushButton *b : findChildren<QPushButton *>())
         PressOnEnter(b);
 
-    ADOConnection1 = new AdoConnection(std::make_unique<DataFile>());
-    ADOQuery1 = new AdoQuery(ADOConnection1);
-    ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
-    ADOQuery1->SQL() = QStringList{listing::FallbackStatement};
-    DataSource1 = new DataSource(ADOQuery1);
-    DataSource1->setObjectName(QStringLiteral("DataSource1"));
+    ADOQuery1 = m_lookup->query();
+    DataSource1 = m_lookup->source();
     DataSource1->setErrorReporter([](const std::exception &e) { dialogs::ReportException(e); });
     DBGrid1->setDataSource(DataSource1);
     DBGrid1->setRowsShown(7); // as many names as the layout shows
 
     // The layout's sizes as designed, the base of every zoom.
-    for (QWidget *w : {static_cast<QWidget *>(Image1), static_cast<QWidget *>(PageControl1), static_cast<QWidget *>(StatusBar1),
-                       static_cast<QWidget *>(Button_Web), static_cast<QWidget *>(Button_Updata),
-                       static_cast<QWidget *>(Button_Close), static_cast<QWidget *>(searchkeyword),
-                       static_cast<QWidget *>(Button_Search), static_cast<QWidget *>(Button_Refresh),
-                       static_cast<QWidget *>(Button_Copy), static_cast<QWidget *>(DBGrid1), static_cast<QWidget *>(Label7),
-                       static_cast<QWidget *>(Memo_Info), static_cast<QWidget *>(Image2), static_cast<QWidget *>(Label1),
-                       static_cast<QWidget *>(Label2), static_cast<QWidget *>(Label3), static_cast<QWidget *>(Edit_SoftVer),
-                       static_cast<QWidget *>(Memo1)})
-        m_designGeometry.insert(w, w->geometry());
-    m_designGeometry.insert(this, QRect(QPoint(), minimumSize()));
+    m_layout = std::make_unique<scaling::DesignedLayout>(this);
+    m_layout->add({Image1, PageControl1, StatusBar1, Button_Web, Button_Updata, Button_Close, searchkeyword,
+                   Button_Search, Button_Refresh, Button_Copy, DBGrid1, Label7, Memo_Info, Image2, Label1, Label2,
+                   Label3, Edit_SoftVer, Memo1});
     applyZoom(1.0);
     PageControl1->setCurrentIndex(0);
 }
@@ -151,7 +118,7 @@ void TForm1::applyFonts()
     // Designer cannot hold a list of fallback faces, so the fonts of the layout ("宋体" 13px,
     // "微软雅黑" 14px, each followed by Simplified Chinese faces) are set here. Sizes are logical
     // pixels: they grow with the screen's device pixel ratio and with the zoom.
-    const auto px = [this](int size) { return std::max(1, scaling::Zoomed(size, m_zoom)); };
+    const auto px = [this](int size) { return std::max(1, scaling::Zoomed(size, zoom())); };
     setFont(fonts::Song(px(13)));
     DBGrid1->setFont(fonts::Song(px(19)));
     DBGrid1->horizontalHeader()->setFont(fonts::Song(px(13)));
@@ -171,14 +138,14 @@ void TForm1::applyFonts()
     }
 }
 
+double TForm1::zoom() const
+{
+    return m_layout->zoom();
+}
+
 void TForm1::applyZoom(double zoom)
 {
-    m_zoom = zoom;
-    setFixedSize(scaling::Zoomed(m_designGeometry.value(this), zoom).size());
-    for (auto it = m_designGeometry.cbegin(); it != m_designGeometry.cend(); ++it) {
-        if (it.key() != this)
-            it.key()->setGeometry(scaling::Zoomed(it.value(), zoom));
-    }
+    m_layout->setZoom(zoom);
     applyFonts();
     StatusPanel0->setFixedWidth(scaling::Zoomed(300, zoom));
     StatusPanel1->setFixedWidth(scaling::Zoomed(150, zoom));
@@ -216,6 +183,12 @@ void TForm1::placeLabels()
 
 void TForm1::bindEvents()
 {
+    connect(m_lookup, &Lookup::statusChanged, StatusPanel0, &QLabel::setText);
+    // A new listing or search takes the marks away at once, before it even runs.
+    connect(m_lookup, &Lookup::matchedKeywordChanged, this, [this](const QString &keyword) {
+        if (keyword.isEmpty())
+            Memo_Info->setExtraSelections({});
+    });
     auto bind = [this](auto *sender, auto signal, void (TForm1::*handler)()) {
         connect(sender, signal, this, [this, handler] { dialogs::Guarded([&] { (this->*handler)(); }); });
     };
@@ -235,18 +208,17 @@ void TForm1::bindEvents()
 void TForm1::FormCreate()
 {
     setWindowTitle(windowTitle() + Edit_SoftVer->text());
-    ADOConnection1->dataFile().Deploy(QStringLiteral("_"), QStringLiteral("mdb"));
-    reopenQuery(listing::FallbackStatement, {}, ColumnLayout::Keep);
-    setStatus(listing::FullListCountText(ADOQuery1->RecordCount()));
+    m_lookup->Deploy();
+    m_lookup->FirstListing();
+    layOutColumns(ColumnLayout::Keep);
     // A programmatic click: the refresh handler runs as for the user, its failure ends this sequence.
     Button_RefreshClick();
-    installGridWindowProc();
+    DBGrid1->installWheelNavigation();
 }
 
 void TForm1::FormClose()
 {
-    ADOConnection1->close();
-    ADOConnection1->dataFile().Release();
+    m_lookup->Release();
 }
 
 void TForm1::closeEvent(QCloseEvent *e)
@@ -272,31 +244,14 @@ void TForm1::showEvent(QShowEvent *e)
 
 void TForm1::fitToScreen(bool onlyIfOutside)
 {
-    const QScreen *s = screen();
-    if (!s)
+    const std::optional<double> fit = m_layout->fitZoom(onlyIfOutside);
+    if (!fit)
         return;
-    // The frame, not the client area, has to fit and is centred. Before the window manager has
-    // framed the window its margins are unknown: leave room for a title bar.
-    const QRect client = geometry();
-    const QRect outer = frameGeometry();
-    QMargins frame(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
-                   outer.bottom() - client.bottom());
-    const QRect available = s->availableGeometry();
-    if (onlyIfOutside && (frame.isNull() || available.contains(outer)))
-        return;
-    if (frame.isNull())
-        frame = kFrameAllowance;
-    const QSize design = m_designGeometry.value(this).size();
-    const double zoom = scaling::FitZoom(design.grownBy(frame), available.size(), s->devicePixelRatio());
-    if (zoom != m_zoom)
-        applyZoom(zoom);
+    if (*fit != zoom())
+        applyZoom(*fit);
     else
         placeLabels();
-    const QSize framed = size().grownBy(frame);
-    QPoint topLeft = available.center() - QPoint(framed.width() / 2, framed.height() / 2);
-    topLeft.setX(std::max(topLeft.x(), available.left()));
-    topLeft.setY(std::max(topLeft.y(), available.top()));
-    move(topLeft);
+    m_layout->centre();
 }
 
 void TForm1::Button_CloseClick()
@@ -309,11 +264,6 @@ QString TForm1::StatusText() const
     return StatusPanel0->text();
 }
 
-void TForm1::setStatus(const QString &text)
-{
-    StatusPanel0->setText(text);
-}
-
 void TForm1::applyColumnLayout()
 {
     // Touched only when they differ: a listing that kept its columns lays out nothing again.
@@ -321,26 +271,15 @@ void TForm1::applyColumnLayout()
         if (!DBGrid1->isColumnHidden(hidden))
             DBGrid1->setColumnHidden(hidden, true);
     }
-    const int nameWidth = scaling::Zoomed(300, m_zoom);
+    const int nameWidth = scaling::Zoomed(300, zoom());
     if (DBGrid1->columnWidth(1) != nameWidth)
         DBGrid1->setColumnWidth(1, nameWidth);
     // The current cell goes to the name: keys and typing act on what the list shows.
     DBGrid1->followCurrentRecord();
 }
 
-void TForm1::reopenQuery(const QString &statement, const QVariantList &parameters, ColumnLayout layout)
+void TForm1::layOutColumns(ColumnLayout layout)
 {
-    try {
-        // One listing after another keeps the list's columns: only the rows are replaced.
-        ADOQuery1->SQL().clear();
-        ADOQuery1->SQL().append(statement);
-        ADOQuery1->setParameters(parameters);
-        ADOQuery1->Reopen();
-    } catch (...) {
-        // The list is empty now; the status line says nothing rather than a count it no longer shows.
-        setStatus(QString());
-        throw;
-    }
     if (layout == ColumnLayout::Apply) {
         applyColumnLayout();
     } else if (ADOQuery1->Eof()) {
@@ -353,30 +292,24 @@ void TForm1::reopenQuery(const QString &statement, const QVariantList &parameter
 
 void TForm1::Button_RefreshClick()
 {
-    m_matchedKeyword.clear();
-    Memo_Info->setExtraSelections({});
-    reopenQuery(listing::FullListStatement, {}, ColumnLayout::Apply);
-    setStatus(listing::FullListCountText(ADOQuery1->RecordCount()));
+    m_lookup->FullListing();
+    layOutColumns(ColumnLayout::Apply);
 }
 
 void TForm1::Button_SearchClick()
 {
-    const QString keyword = searchkeyword->text();
-    if (keyword.isEmpty()) {
+    switch (m_lookup->SearchFor(searchkeyword->text())) {
+    case Lookup::Search::EmptyKeyword:
         dialogs::ShowMessage(listing::EmptyKeywordMessage);
         return;
-    }
-    m_matchedKeyword.clear();
-    Memo_Info->setExtraSelections({});
-    const QString pattern = listing::LikePattern(keyword);
-    // Laid out after the no-match box: while it is open the empty result shows as it came.
-    reopenQuery(listing::SearchStatement, {pattern, pattern}, ColumnLayout::Keep);
-    setStatus(listing::SearchCountText(keyword, ADOQuery1->RecordCount()));
-    if (ADOQuery1->Eof()) {
+    case Lookup::Search::NoMatch:
+        // Laid out after the no-match box: while it is open the empty result shows as it came.
+        layOutColumns(ColumnLayout::Keep);
         dialogs::ShowMessage(listing::NoMatchMessage);
-        reopenQuery(listing::FallbackStatement, {}, ColumnLayout::Keep);
-    } else {
-        m_matchedKeyword = keyword;
+        m_lookup->FallbackListing();
+        break;
+    case Lookup::Search::Matched:
+        break;
     }
     applyColumnLayout();
 }
@@ -408,12 +341,13 @@ void TForm1::highlightMatches()
 {
     // Marks only: the text, the copy and the selection stay as they are.
     QList<QTextEdit::ExtraSelection> marks;
-    if (!m_matchedKeyword.isEmpty()) {
+    const QString keyword = m_lookup->matchedKeyword();
+    if (!keyword.isEmpty()) {
         QTextCharFormat look;
         look.setBackground(QColor(0xFF, 0xE0, 0x66));
         look.setForeground(QColor(0x20, 0x20, 0x20));
         const QString raw = Memo_Info->document()->toRawText();
-        for (const matches::Range &r : matches::KeywordMatches(m_matchedKeyword, raw)) {
+        for (const matches::Range &r : matches::KeywordMatches(keyword, raw)) {
             QTextCursor c(Memo_Info->document());
             c.setPosition(r.start);
             c.setPosition(r.start + r.length, QTextCursor::KeepAnchor);
@@ -425,21 +359,17 @@ void TForm1::highlightMatches()
 
 void TForm1::DBGrid1CellClick()
 {
-    const QString name = ADOQuery1->FieldAsString(1);
-    const QString text = ADOQuery1->FieldAsString(2);
-    showDetails(ComposeDetailsText(name, text, settings::SourceSiteHost(), settings::CreditLabel()));
+    showDetails(m_lookup->DetailsText());
 }
 
 void TForm1::Button_CopyClick()
 {
-    const QString text = MemoText(Memo_Info);
-    if (text.isEmpty()) {
-        dialogs::ShowMessage(QStringLiteral("请选择一条信息再复制！"));
-        return;
+    const Lookup::CopyOutcome copy = Lookup::Copy(MemoText(Memo_Info));
+    if (!copy.text.isNull()) {
+        Memo_Info->selectAll();
+        CopyPlainText(QGuiApplication::clipboard(), copy.text);
     }
-    Memo_Info->selectAll();
-    CopyPlainText(QGuiApplication::clipboard(), text);
-    dialogs::ShowMessage(QStringLiteral("该信息已经拷贝到剪切板."));
+    dialogs::ShowMessage(copy.message);
 }
 
 void TForm1::openLink(const QString &host)
@@ -465,59 +395,4 @@ void TForm1::Label3Click()
 void TForm1::Button_UpdataClick()
 {
     openLink(settings::UpdateHost());
-}
-
-void TForm1::installGridWindowProc()
-{
-    if (m_gridFilter)
-        return;
-    m_gridFilter = new FunctionFilter([this](QObject *o, QEvent *e) { return GridWindowProc(o, e); }, DBGrid1);
-    // Every part of the list: cells, scroll bars, title row, indicator column, the corner button
-    // where they meet, and the frame around them. Cell editors are added as they open.
-    QList<QObject *> parts{DBGrid1, DBGrid1->viewport(), DBGrid1->verticalScrollBar(), DBGrid1->horizontalScrollBar(),
-                           DBGrid1->horizontalHeader(), DBGrid1->verticalHeader(),
-                           DBGrid1->horizontalHeader()->viewport(), DBGrid1->verticalHeader()->viewport()};
-    for (QAbstractButton *corner : DBGrid1->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly))
-        parts.append(corner);
-    for (QObject *part : parts)
-        part->installEventFilter(m_gridFilter);
-    for (QWidget *editor : DBGrid1->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        editor->installEventFilter(m_gridFilter);
-}
-
-bool TForm1::GridWindowProc(QObject *target, QEvent *event)
-{
-    if (event->type() == QEvent::ChildAdded && target == DBGrid1->viewport()) {
-        // A cell editor: the wheel over it moves the list as well.
-        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
-            child->installEventFilter(m_gridFilter);
-        return false;
-    }
-    if (event->type() != QEvent::Wheel)
-        return false;
-    auto *wheel = static_cast<QWheelEvent *>(event);
-    // X11 turns a vertical wheel with Alt held into a horizontal one; it moves the row like the
-    // others. A horizontal wheel of its own keeps the list's own handling.
-    const bool alt = wheel->modifiers() & Qt::AltModifier;
-    QPoint angle = wheel->angleDelta();
-    QPoint pixels = wheel->pixelDelta();
-    if (alt && angle.y() == 0 && pixels.y() == 0) {
-        angle = QPoint(0, angle.x());
-        pixels = QPoint(0, pixels.x());
-    }
-    if (angle.y() == 0 && angle.x() != 0)
-        return false;
-    // A touchpad gesture opens and closes with events that carry no turn at all: they move nothing,
-    // so a gesture does not jump a row on its own.
-    if ((wheel->phase() == Qt::ScrollBegin || wheel->phase() == Qt::ScrollEnd) && angle.isNull() && pixels.isNull())
-        return true;
-    const int delta = angle.y() != 0 ? angle.y() : pixels.y();
-    dialogs::Guarded([&] {
-        AdoQuery *dataSet = DBGrid1->dataSource()->DataSet();
-        // An open editor is saved first, on its own row; the move then posts the row, and the
-        // highlight follows the record.
-        DBGrid1->commitEditor();
-        dataSet->MoveBy(delta < 0 ? 1 : -1);
-    });
-    return true;
 }

@@ -1,19 +1,15 @@
 #pragma once
 
-#include <QMap>
-#include <QRect>
-#include <QVariantList>
 #include <QWidget>
 
 #include <memory>
 
-class AdoConnection;
 class AdoQuery;
 class ClickLabel;
 class DataSource;
 class DbGrid;
 class KeywordEdit;
-class QEvent;
+class Lookup;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -24,13 +20,19 @@ class QTabWidget;
 namespace Ui {
 class TForm1;
 }
+namespace scaling {
+class DesignedLayout;
+}
 
 // The one window. Its controls come from the Designer form Unit1.ui; control and handler names
-// follow the window's layout.
+// follow the window's layout. The handlers wire controls to the use cases of Lookup and show
+// what comes back; tests find the controls by their object names.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm1(QWidget *parent = nullptr);
+    // Takes the lookup, which then lives as long as the window.
+    explicit TForm1(std::unique_ptr<Lookup> lookup, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // Creation sequence, run once after every control exists and before the window is shown.
@@ -40,7 +42,7 @@ public:
     // character (no-break spaces, Unicode separators) as it is.
     static QString MemoText(const QPlainTextEdit *memo);
     // The zoom of the layout on this screen (1 unless the scaled window would not fit; Scaling.h).
-    double zoom() const { return m_zoom; }
+    double zoom() const;
     QString StatusText() const; // panel 0
 
     // Handlers, named after their control and event.
@@ -57,10 +59,30 @@ public:
     void Label3Click();
     void Button_UpdataClick();
 
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    enum class ColumnLayout { Keep, Apply };
+    // After a listing: the column layout, or (kept for now) an empty result shown as it came.
+    void layOutColumns(ColumnLayout layout);
+    void applyColumnLayout();
+    void showDetails(const QString &text);
+    void highlightMatches();
+    void openLink(const QString &host);
+    void buildLayout();
+    void applyFonts();
+    void applyZoom(double zoom);
+    void placeLabels();
+    void fitToScreen(bool onlyIfOutside);
+    void bindEvents();
+
+    std::unique_ptr<Ui::TForm1> ui;
+    Lookup *m_lookup; // a child of the window
+
     ClickLabel *Image1;
     QTabWidget *PageControl1;
-    QWidget *TabSheet1;
-    QGroupBox *GroupBox1;
     QLabel *Label7;
     DbGrid *DBGrid1;
     QPushButton *Button_Copy;
@@ -68,8 +90,6 @@ public:
     QPushButton *Button_Search;
     KeywordEdit *searchkeyword;
     QPlainTextEdit *Memo_Info;
-    QWidget *TabSheet2;
-    QGroupBox *GroupBox2;
     QLabel *Label1;
     QLabel *Label2;
     ClickLabel *Label3;
@@ -82,39 +102,10 @@ public:
     QPushButton *Button_Close;
     QPushButton *Button_Updata;
     QPushButton *Button_Web;
-    AdoConnection *ADOConnection1;
-    AdoQuery *ADOQuery1;
-    DataSource *DataSource1;
+    AdoQuery *ADOQuery1 = nullptr;     // the lookup's query
+    DataSource *DataSource1 = nullptr; // the lookup's model of it, shown by DBGrid1
 
-protected:
-    void closeEvent(QCloseEvent *e) override;
-    void showEvent(QShowEvent *e) override;
-
-private:
-    // Wheel events of the list, its cell editor included; everything else keeps the list's own handling.
-    bool GridWindowProc(QObject *target, QEvent *event);
-    void installGridWindowProc();
-
-    enum class ColumnLayout { Keep, Apply };
-    // Close, replace the statement, open and (unless kept for now) lay out the columns again.
-    void reopenQuery(const QString &statement, const QVariantList &parameters, ColumnLayout layout);
-    void applyColumnLayout();
-    void setStatus(const QString &text);
-    void showDetails(const QString &text);
-    void highlightMatches();
-    void openLink(const QString &host);
-    void buildLayout();
-    void applyFonts();
-    void applyZoom(double zoom);
-    void placeLabels();
-    void fitToScreen(bool onlyIfOutside);
-    void bindEvents();
-
-    std::unique_ptr<Ui::TForm1> ui;
-    QObject *m_gridFilter = nullptr;
-    QString m_matchedKeyword; // the keyword whose matches the pane marks; empty: none
-    QMap<QWidget *, QRect> m_designGeometry;
-    double m_zoom = 1.0;
+    std::unique_ptr<scaling::DesignedLayout> m_layout;
     bool m_centred = false;
 };
 

@@ -1,0 +1,141 @@
+#include "lookup/Lookup.h"
+
+#include "data/AdoComponents.h"
+#include "data/DataSource.h"
+#include "data/Deployment.h"
+#include "data/Listing.h"
+#include "settings/BuildSettings.h"
+#include "text/DetailsText.h"
+
+#include <QList>
+
+namespace {
+
+// Every lookup alive, for the release at exit; the program has one. Never destroyed: the exit
+// handler runs after the statics made later than its registration are gone.
+QList<Lookup *> &alive()
+{
+    static auto *lookups = new QList<Lookup *>;
+    return *lookups;
+}
+
+} // namespace
+
+Lookup::Lookup(QObject *parent) : Lookup(std::make_unique<DataFile>(), parent) {}
+
+Lookup::Lookup(std::unique_ptr<DataFile> file, QObject *parent)
+    : QObject(parent), m_connection(std::make_unique<AdoConnection>(std::move(file)))
+{
+    setObjectName(QStringLiteral("Lookup"));
+    m_query = new AdoQuery(m_connection.get(), this);
+    m_query->setObjectName(QStringLiteral("ADOQuery1"));
+    m_query->SQL() = QStringList{listing::FallbackStatement};
+    m_source = new DataSource(m_query, this);
+    m_source->setObjectName(QStringLiteral("DataSource1"));
+    alive().append(this);
+}
+
+Lookup::~Lookup()
+{
+    alive().removeAll(this);
+    // The model goes before the query it reads, the query before the connection.
+    delete m_source;
+    delete m_query;
+}
+
+DataFile &Lookup::dataFile() const
+{
+    return m_connection->dataFile();
+}
+
+void Lookup::Deploy()
+{
+    dataFile().Deploy(QStringLiteral("_"), QStringLiteral("mdb"));
+}
+
+void Lookup::setStatus(const QString &text)
+{
+    if (text == m_status)
+        return;
+    m_status = text;
+    emit statusChanged(text);
+}
+
+void Lookup::setMatched(const QString &keyword)
+{
+    if (keyword == m_matched)
+        return;
+    m_matched = keyword;
+    emit matchedKeywordChanged(keyword);
+}
+
+void Lookup::reopen(const QString &statement, const QVariantList &parameters)
+{
+    try {
+        m_query->SQL().clear();
+        m_query->SQL().append(statement);
+        m_query->setParameters(parameters);
+        m_query->Reopen();
+    } catch (...) {
+        setStatus(QString());
+        throw;
+    }
+}
+
+void Lookup::FirstListing()
+{
+    reopen(listing::FallbackStatement, {});
+    setStatus(listing::FullListCountText(m_query->RecordCount()));
+}
+
+void Lookup::FullListing()
+{
+    setMatched(QString());
+    reopen(listing::FullListStatement, {});
+    setStatus(listing::FullListCountText(m_query->RecordCount()));
+}
+
+Lookup::Search Lookup::SearchFor(const QString &keyword)
+{
+    if (keyword.isEmpty())
+        return Search::EmptyKeyword;
+    setMatched(QString());
+    const QString pattern = listing::LikePattern(keyword);
+    reopen(listing::SearchStatement, {pattern, pattern});
+    setStatus(listing::SearchCountText(keyword, m_query->RecordCount()));
+    if (m_query->Eof())
+        return Search::NoMatch;
+    setMatched(keyword);
+    return Search::Matched;
+}
+
+void Lookup::FallbackListing()
+{
+    reopen(listing::FallbackStatement, {});
+}
+
+QString Lookup::DetailsText() const
+{
+    const QString name = m_query->FieldAsString(1);
+    const QString text = m_query->FieldAsString(2);
+    return ComposeDetailsText(name, text, settings::SourceSiteHost(), settings::CreditLabel());
+}
+
+Lookup::CopyOutcome Lookup::Copy(const QString &paneText)
+{
+    if (paneText.isEmpty())
+        return {QString(), QStringLiteral("请选择一条信息再复制！")};
+    return {paneText, QStringLiteral("该信息已经拷贝到剪切板.")};
+}
+
+void Lookup::Release()
+{
+    m_connection->close();
+    dataFile().Release();
+}
+
+void ReleaseDataFilesAtExit()
+{
+    for (Lookup *l : alive())
+        l->dataFile().Release();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+class AdoConnection;
+class AdoQuery;
+class DataFile;
+class DataSource;
+
+// The program's use cases, without a window: it owns the data file, the connection, the query
+// (ADOQuery1) and the list's model (DataSource1). The window wires its controls to these calls
+// and shows what they announce; the same calls run in the tests without any window.
+class Lookup : public QObject {
+    Q_OBJECT
+public:
+    explicit Lookup(QObject *parent = nullptr);
+    // Over a given data file: an existing one is used as it is (the benchmark).
+    explicit Lookup(std::unique_ptr<DataFile> file, QObject *parent = nullptr);
+    ~Lookup() override;
+
+    AdoQuery *query() const { return m_query; }
+    DataSource *source() const { return m_source; }
+    AdoConnection &connection() const { return *m_connection; }
+    DataFile &dataFile() const;
+
+    // Writes the data file from the embedded database. Throws Exception.
+    void Deploy();
+
+    // The first listing at start-up: the fallback statement and the full-list count.
+    void FirstListing();
+    // The full listing (the refresh button) and its count.
+    void FullListing();
+
+    enum class Search { EmptyKeyword, Matched, NoMatch };
+    // The keyword search. EmptyKeyword: nothing ran and nothing changed. NoMatch: the empty
+    // result is open with the count of 0; the caller tells the user, then runs FallbackListing().
+    Search SearchFor(const QString &keyword);
+    // The full table after a search without match; the status keeps the search's count.
+    void FallbackListing();
+
+    // Name and cleaned text of the current row, as the details pane shows them.
+    QString DetailsText() const;
+
+    struct CopyOutcome {
+        QString text;    // what goes to the clipboard; null: nothing is copied
+        QString message; // what the user is told either way
+    };
+    // The copy of the details pane's text.
+    static CopyOutcome Copy(const QString &paneText);
+
+    // Closes the connection and deletes the data file. Throws when the connection cannot close.
+    void Release();
+
+    QString status() const { return m_status; }           // panel 0 of the status line
+    QString matchedKeyword() const { return m_matched; }  // the keyword whose matches are marked; empty: none
+
+signals:
+    void statusChanged(const QString &text);
+    void matchedKeywordChanged(const QString &keyword);
+
+private:
+    // Replaces the statement and reads the new result; one listing after another keeps the
+    // list's columns. On failure the status goes empty: the list no longer shows the count.
+    void reopen(const QString &statement, const QVariantList &parameters);
+    void setStatus(const QString &text);
+    void setMatched(const QString &keyword);
+
+    std::unique_ptr<AdoConnection> m_connection;
+    AdoQuery *m_query = nullptr;
+    DataSource *m_source = nullptr;
+    QString m_status;
+    QString m_matched;
+};
+
+// Deletes the data file of every lookup still alive. For exit() paths that skip the window's
+// close (a lost display): the data file must not outlive the program.
+void ReleaseDataFilesAtExit();
