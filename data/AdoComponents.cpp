@@ -1,6 +1,5 @@
 #include "data/AdoComponents.h"
 
-#include "data/DataSource.h"
 #include "data/Deployment.h"
 #include "data/Exception.h"
 #include "data/ResultSet.h"
@@ -51,37 +50,28 @@ void AdoConnection::close()
     m_db.close();
 }
 
-void SqlLines::changed()
-{
-    m_owner->m_params.clear();
-}
-
 void SqlLines::clear()
 {
     m_lines.clear();
-    changed();
+    m_changed();
 }
 
 void SqlLines::append(const QString &line)
 {
     m_lines.append(line);
-    changed();
+    m_changed();
 }
 
 SqlLines &SqlLines::operator=(const QStringList &lines)
 {
     m_lines = lines;
-    changed();
+    m_changed();
     return *this;
 }
 
 AdoQuery::AdoQuery(AdoConnection *connection, QObject *parent) : QObject(parent), m_connection(connection) {}
 
-AdoQuery::~AdoQuery()
-{
-    if (m_source)
-        m_source->m_query = nullptr;
-}
+AdoQuery::~AdoQuery() = default;
 
 void AdoQuery::Open()
 {
@@ -94,15 +84,13 @@ void AdoQuery::Open()
 
 void AdoQuery::adopt(ResultSet &&result)
 {
-    if (m_source)
-        m_source->resetting();
+    emit aboutToReset();
     m_fieldNames = std::move(result.fieldNames);
     m_rows = std::move(result.rows);
     m_current = m_rows.isEmpty() ? -1 : 0;
     m_modified = false;
     m_state = State::Browse;
-    if (m_source)
-        m_source->wasReset();
+    emit reset();
     emit currentChanged(m_current);
 }
 
@@ -121,7 +109,7 @@ void AdoQuery::Reopen()
         Close();
         throw;
     }
-    if (!m_source || result.fieldNames != m_fieldNames) {
+    if (result.fieldNames != m_fieldNames) {
         Close();
         adopt(std::move(result));
         return;
@@ -134,7 +122,7 @@ void AdoQuery::Reopen()
 // at least one row (the blank row of an empty one).
 void AdoQuery::replaceRows(QList<QVariantList> &&rows)
 {
-    m_source->replacing();
+    emit rowsAboutToBeReplaced();
     // An edit that was not posted is discarded, as by Close().
     m_original.clear();
     m_modified = false;
@@ -142,23 +130,23 @@ void AdoQuery::replaceRows(QList<QVariantList> &&rows)
     const int oldShown = qMax(1, int(m_rows.size()));
     const int newShown = qMax(1, int(rows.size()));
     if (newShown < oldShown) {
-        m_source->shownRowsRemoving(newShown, oldShown - 1);
+        emit shownRowsAboutToBeRemoved(newShown, oldShown - 1);
         m_rows.resize(newShown);
-        m_source->shownRowsRemoved();
+        emit shownRowsRemoved();
     }
     const int shared = qMin(oldShown, newShown);
     m_current = rows.isEmpty() ? -1 : 0;
     if (newShown > oldShown) {
         m_rows = rows.mid(0, shared);
-        m_source->shownRowsChanged(shared);
-        m_source->shownRowsInserting(oldShown, newShown - 1);
+        emit shownRowsChanged(shared);
+        emit shownRowsAboutToBeInserted(oldShown, newShown - 1);
         m_rows = std::move(rows);
-        m_source->shownRowsInserted();
+        emit shownRowsInserted();
     } else {
         m_rows = std::move(rows);
-        m_source->shownRowsChanged(shared);
+        emit shownRowsChanged(shared);
     }
-    m_source->replaced();
+    emit rowsReplaced();
     emit currentChanged(m_current);
 }
 
@@ -166,16 +154,14 @@ void AdoQuery::Close()
 {
     if (!Active())
         return;
-    if (m_source)
-        m_source->resetting();
+    emit aboutToReset();
     m_rows.clear();
     m_fieldNames.clear();
     m_original.clear();
     m_current = -1;
     m_modified = false;
     m_state = State::Inactive;
-    if (m_source)
-        m_source->wasReset();
+    emit reset();
     emit currentChanged(m_current);
 }
 
@@ -235,8 +221,7 @@ void AdoQuery::setCurrent(int row)
     if (row == m_current)
         return;
     m_current = row;
-    if (m_source)
-        m_source->marksChanged();
+    emit markChanged();
     emit currentChanged(row);
 }
 
@@ -245,8 +230,7 @@ void AdoQuery::setState(State s)
     if (s == m_state)
         return;
     m_state = s;
-    if (m_source)
-        m_source->marksChanged();
+    emit markChanged();
 }
 
 void AdoQuery::SetRecNo(int row)
@@ -302,8 +286,7 @@ void AdoQuery::SetFieldValue(int field, const QVariant &value)
         return;
     cell = value;
     m_modified = true;
-    if (m_source)
-        m_source->rowChanged(m_current);
+    emit rowChanged(m_current);
 }
 
 void AdoQuery::Post()
@@ -324,8 +307,7 @@ void AdoQuery::Post()
         const int key = fieldIndex(rows::KeyField);
         QVariantList &row = m_rows[m_current];
         row[key] = rows::InsertRow(m_connection->database(), row.at(fieldIndex(rows::NameField)));
-        if (m_source)
-            m_source->rowChanged(m_current);
+        emit rowChanged(m_current);
     } else {
         return;
     }
@@ -341,43 +323,36 @@ void AdoQuery::Cancel()
         m_original.clear();
         m_modified = false;
         setState(State::Browse);
-        if (m_source)
-            m_source->rowChanged(m_current);
+        emit rowChanged(m_current);
     } else if (m_state == State::Insert) {
         // Settled before the rows change: the list may move the current row meanwhile.
         m_modified = false;
         m_state = State::Browse;
         removeCurrent();
-        if (m_source)
-            m_source->marksChanged();
+        emit markChanged();
     }
 }
 
 void AdoQuery::removeCurrent()
 {
     const int row = m_current;
-    if (m_source)
-        m_source->rowRemoving(row);
+    emit rowAboutToBeRemoved(row);
     m_rows.removeAt(row);
     m_current = -1;
-    if (m_source)
-        m_source->rowRemoved(row);
+    emit rowRemoved(row);
     setCurrent(m_rows.isEmpty() ? -1 : qMin(row, int(m_rows.size()) - 1));
 }
 
 void AdoQuery::insertBlank(int at)
 {
-    if (m_source)
-        m_source->rowInserting(at);
+    emit rowAboutToBeInserted(at);
     m_rows.insert(at, QVariantList(FieldCount()));
     m_current = -1;
     m_modified = false;
     m_state = State::Insert;
-    if (m_source)
-        m_source->rowInserted(at);
+    emit rowInserted(at);
     setCurrent(at);
-    if (m_source)
-        m_source->marksChanged();
+    emit markChanged();
 }
 
 void AdoQuery::Insert()

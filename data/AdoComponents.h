@@ -8,11 +8,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
-class AdoQuery;
 class DataFile;
-class DataSource;
 struct ResultSet;
 
 // The program's one database connection, over the data file it is handed. It opens on the
@@ -47,6 +46,8 @@ private:
 // The statement's lines. Changing them clears the query's parameters.
 class SqlLines {
 public:
+    // `changed` runs after every change of the lines.
+    explicit SqlLines(std::function<void()> changed) : m_changed(std::move(changed)) {}
     void clear();
     void append(const QString &line);
     SqlLines &operator=(const QStringList &lines);
@@ -56,16 +57,14 @@ public:
     bool operator==(const QStringList &other) const { return m_lines == other; }
 
 private:
-    friend class AdoQuery;
-    explicit SqlLines(AdoQuery *owner) : m_owner(owner) {}
-    void changed();
-    AdoQuery *m_owner;
+    std::function<void()> m_changed;
     QStringList m_lines;
 };
 
 // A static result set: every row is read on open, so the record count is exact at once.
 // Edits follow the data-aware grid: a changed row is posted when the current row moves. Only
-// the name of a row (药名) can be changed; rows can be added and deleted.
+// the name of a row (药名) can be changed; rows can be added and deleted. The query owns the
+// current record; it announces every change by its signals and knows nothing of who listens.
 class AdoQuery : public QObject {
     Q_OBJECT
 public:
@@ -87,6 +86,7 @@ public:
     void Reopen();
     bool Active() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
+    // The dataset's count: the rows of the open result, new records included; throws when closed.
     int RecordCount() const;
     bool Eof() const;
     int FieldCount() const { return int(m_fieldNames.size()); }
@@ -98,7 +98,8 @@ public:
     void SetRecNo(int row);                   // posts an edit first
     int MoveBy(int distance);                 // posts an edit first, stops at either end
 
-    // Row access for the list; row and field by position.
+    // Row access for the list; row and field by position. rowCount() is RecordCount() without
+    // the check: 0 when closed. The list's model shows one more, blank, row for an empty result.
     int rowCount() const { return int(m_rows.size()); }
     QVariant value(int row, int field) const;
 
@@ -115,10 +116,30 @@ public:
 
 signals:
     void currentChanged(int row);
+    // The state of the current record changed (browsing, editing, inserting), or the current
+    // record did: its row marker is drawn anew.
+    void markChanged();
+    // Close() and Open(): everything changes.
+    void aboutToReset();
+    void reset();
+    // Reopen() with the same fields: the rows change in steps. Shown rows count the blank row of
+    // an empty result, which an open result always shows.
+    void rowsAboutToBeReplaced();
+    void shownRowsAboutToBeRemoved(int first, int last);
+    void shownRowsRemoved();
+    void shownRowsChanged(int count); // rows 0 .. count - 1 hold new values
+    void shownRowsAboutToBeInserted(int first, int last);
+    void shownRowsInserted();
+    void rowsReplaced();
+    // One record: its values changed; a new one comes; one goes. An insert into an empty
+    // result and the removal of its last record change a shown row instead.
+    void rowChanged(int row);
+    void rowAboutToBeInserted(int row);
+    void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
 
 private:
-    friend class DataSource;
-    friend class SqlLines;
 
     void requireActive() const;
     void requireField(int field) const;
@@ -131,7 +152,7 @@ private:
     void replaceRows(QList<QVariantList> &&rows);
 
     AdoConnection *m_connection;
-    SqlLines m_sql{this};
+    SqlLines m_sql{[this] { m_params.clear(); }};
     QVariantList m_params;
     QStringList m_fieldNames;
     QList<QVariantList> m_rows;
@@ -139,5 +160,4 @@ private:
     State m_state = State::Inactive;
     int m_current = -1;
     bool m_modified = false;
-    DataSource *m_source = nullptr; // the list's model, told of every change directly
 };

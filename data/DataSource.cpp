@@ -6,14 +6,15 @@
 
 DataSource::DataSource(AdoQuery *dataSet, QObject *parent) : QAbstractTableModel(parent), m_query(dataSet)
 {
-    m_query->m_source = this;
     m_marked = m_query->RecNo();
+    subscribe();
 }
 
-DataSource::~DataSource()
+DataSource::~DataSource() = default;
+
+AdoQuery *DataSource::DataSet() const
 {
-    if (m_query && m_query->m_source == this)
-        m_query->m_source = nullptr;
+    return m_query;
 }
 
 bool DataSource::inRange(const QModelIndex &index) const
@@ -21,47 +22,35 @@ bool DataSource::inRange(const QModelIndex &index) const
     return index.isValid() && index.model() == this && index.row() < rowCount() && index.column() < columnCount();
 }
 
-void DataSource::resetting()
+void DataSource::subscribe()
 {
-    beginResetModel();
-}
-
-void DataSource::wasReset()
-{
-    m_marked = m_query->RecNo();
-    endResetModel();
-}
-
-void DataSource::replacing()
-{
-    emit rowsAboutToBeReplaced();
-    m_replacing = true;
-}
-
-void DataSource::shownRowsRemoving(int first, int last)
-{
-    beginRemoveRows(QModelIndex(), first, last);
-}
-
-void DataSource::shownRowsRemoved()
-{
-    endRemoveRows();
-}
-
-void DataSource::shownRowsChanged(int count)
-{
-    if (count > 0 && columnCount() > 0)
-        emit dataChanged(index(0, 0), index(count - 1, columnCount() - 1), {Qt::DisplayRole, Qt::EditRole});
-}
-
-void DataSource::shownRowsInserting(int first, int last)
-{
-    beginInsertRows(QModelIndex(), first, last);
-}
-
-void DataSource::shownRowsInserted()
-{
-    endInsertRows();
+    AdoQuery *q = m_query;
+    connect(q, &AdoQuery::aboutToReset, this, &DataSource::beginResetModel);
+    connect(q, &AdoQuery::reset, this, [this] {
+        m_marked = m_query->RecNo();
+        endResetModel();
+    });
+    connect(q, &AdoQuery::rowsAboutToBeReplaced, this, [this] {
+        emit rowsAboutToBeReplaced();
+        m_replacing = true;
+    });
+    connect(q, &AdoQuery::shownRowsAboutToBeRemoved, this,
+            [this](int first, int last) { beginRemoveRows(QModelIndex(), first, last); });
+    connect(q, &AdoQuery::shownRowsRemoved, this, &DataSource::endRemoveRows);
+    connect(q, &AdoQuery::shownRowsChanged, this, [this](int count) {
+        if (count > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(count - 1, columnCount() - 1), {Qt::DisplayRole, Qt::EditRole});
+    });
+    connect(q, &AdoQuery::shownRowsAboutToBeInserted, this,
+            [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
+    connect(q, &AdoQuery::shownRowsInserted, this, &DataSource::endInsertRows);
+    connect(q, &AdoQuery::rowsReplaced, this, &DataSource::replaced);
+    connect(q, &AdoQuery::rowChanged, this, &DataSource::rowChanged);
+    connect(q, &AdoQuery::rowAboutToBeInserted, this, &DataSource::rowInserting);
+    connect(q, &AdoQuery::rowInserted, this, &DataSource::rowInserted);
+    connect(q, &AdoQuery::rowAboutToBeRemoved, this, &DataSource::rowRemoving);
+    connect(q, &AdoQuery::rowRemoved, this, &DataSource::rowRemoved);
+    connect(q, &AdoQuery::markChanged, this, &DataSource::marksChanged);
 }
 
 void DataSource::replaced()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QPointer>
 
 #include <exception>
 #include <functional>
@@ -8,15 +9,17 @@
 class AdoQuery;
 
 // The list's model of the query: one column per result field, titled with its name; an open
-// result without rows still shows one blank row, as the grid always has a row to type into. The
-// query tells it of every change directly. The indicator column marks the current row: ▶
-// browsing, I editing, * inserting.
+// result without rows still shows one blank row, as the grid always has a row to type into. It
+// follows the query's signals; the query knows nothing of it. The indicator column marks the
+// current row: ▶ browsing, I editing, * inserting.
 class DataSource : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit DataSource(AdoQuery *dataSet, QObject *parent = nullptr);
     ~DataSource() override;
-    AdoQuery *DataSet() const { return m_query; }
+    AdoQuery *DataSet() const; // null once the query is gone
+    // rowCount() is the model's count: the query's records, or the one blank row of an empty
+    // open result; 0 when the query is closed.
 
     // Qt calls in here (an editor's commit) report a failure through this and go on; nothing
     // is thrown through Qt's own code. Without one, the failure is logged.
@@ -37,16 +40,8 @@ signals:
     void rowsAboutToBeReplaced();
 
 private:
-    friend class AdoQuery;
-    void replacing();
-    void shownRowsRemoving(int first, int last);
-    void shownRowsRemoved();
-    void shownRowsChanged(int count);
-    void shownRowsInserting(int first, int last);
-    void shownRowsInserted();
+    void subscribe();
     void replaced();
-    void resetting();
-    void wasReset();
     void rowChanged(int row);
     void rowInserting(int row);
     void rowInserted(int row);
@@ -56,7 +51,7 @@ private:
     void markRow(int row);
     bool inRange(const QModelIndex &index) const;
 
-    AdoQuery *m_query;
+    QPointer<AdoQuery> m_query;
     std::function<void(const std::exception &)> m_report;
     int m_marked = -1; // row whose indicator is drawn
     bool m_replacing = false;
