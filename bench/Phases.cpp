@@ -4,7 +4,7 @@
 
 #include "app/StartUp.h"
 #include "bench/Probe.h"
-#include "data/AdoComponents.h"
+#include "data/AdoQuery.h"
 #include "data/Deployment.h"
 #include "data/Resources.h"
 #include "data/Listing.h"

@@ -1,6 +1,6 @@
 #include "data/DataSource.h"
 
-#include "data/AdoComponents.h"
+#include "data/AdoQuery.h"
 
 #include <QtDebug>
 

@@ -1,6 +1,6 @@
 #include "lookup/Lookup.h"
 
-#include "data/AdoComponents.h"
+#include "data/AdoQuery.h"
 #include "data/DataSource.h"
 #include "data/Deployment.h"
 #include "data/Listing.h"

@@ -1,6 +1,6 @@
 #include "ui/DbGrid.h"
 
-#include "data/AdoComponents.h"
+#include "data/AdoQuery.h"
 #include "data/DataSource.h"
 #include "ui/Dialogs.h"
 #include "ui/GridAccessible.h"

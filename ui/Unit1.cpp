@@ -1,7 +1,7 @@
 #include "ui/Unit1.h"
 #include "ui_Unit1.h"
 
-#include "data/AdoComponents.h"
+#include "data/AdoQuery.h"
 #include "data/DataSource.h"
 #include "data/Listing.h"
 #include "links/PageAddress.h"

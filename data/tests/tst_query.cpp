@@ -1,4 +1,4 @@
-#include "data/AdoComponents.h"
+#include "data/AdoQuery.h"
 #include "data/DataSource.h"
 #include "data/Deployment.h"
 #include "data/Exception.h"

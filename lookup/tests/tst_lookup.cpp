@@ -1,5 +1,5 @@
 // The use cases without a window: listings, search with its fallback, details, copy, release.
-#include "data/AdoComponents.h"
+#include "data/AdoQuery.h"
 #include "data/Deployment.h"
 #include "data/Exception.h"
 #include "data/Listing.h"

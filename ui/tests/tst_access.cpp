@@ -1,5 +1,5 @@
 // What a keyboard, wheel, screen-reader and reading user meets in the real window.
-#include "data/AdoComponents.h"
+#include "data/AdoQuery.h"
 #include "data/Deployment.h"
 #include "data/Listing.h"
 #include "data/Sqlite.h"

@@ -1,5 +1,5 @@
 // Faults and hostile input against the real window and the real program.
-#include "data/AdoComponents.h"
+#include "data/AdoQuery.h"
 #include "ui/DbGrid.h"
 #include "data/Deployment.h"
 #include "testsupport/TestFiles.h"

@@ -1,4 +1,4 @@
-#include "data/AdoComponents.h"
+#include "data/AdoQuery.h"
 #include "settings/BuildSettings.h"
 #include "data/DataSource.h"
 #include "ui/DbGrid.h"

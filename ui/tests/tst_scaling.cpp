@@ -1,7 +1,7 @@
 // The window on scaled desktops. Each case runs this program again as a child on an offscreen
 // screen of the given size and scale (the scale is fixed when the application starts), and the
 // child reports what it showed.
-#include "data/AdoComponents.h"
+#include "data/AdoQuery.h"
 #include "testsupport/FormFixture.h"
 #include "testsupport/FormParts.h"
 #include "ui/DbGrid.h"

@@ -1,6 +1,6 @@
 // Ten thousand mixed user actions on the real window: memory and descriptors stay flat and the
 // data file stays as deployed.
-#include "data/AdoComponents.h"
+#include "data/AdoQuery.h"
 #include "ui/DbGrid.h"
 #include "data/Deployment.h"
 #include "testsupport/TestFiles.h"
