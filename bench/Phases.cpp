@@ -4,6 +4,7 @@
 
 #include "app/StartUp.h"
 #include "bench/Probe.h"
+#include "data/AdoConnection.h"
 #include "data/AdoQuery.h"
 #include "data/Deployment.h"
 #include "data/Resources.h"

@@ -1,65 +1,14 @@
 #pragma once
 
-#include "data/Sqlite.h"
+#include "data/SqlLines.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
-#include <functional>
-#include <memory>
-
-class DataFile;
+class AdoConnection;
 struct ResultSet;
-
-// The program's one database connection, over the data file it is handed. It opens on the
-// first open of a query and stays open; without a deployed data file it never opens.
-class AdoConnection {
-public:
-    explicit AdoConnection(std::unique_ptr<DataFile> file);
-    ~AdoConnection();
-    AdoConnection(const AdoConnection &) = delete;
-    AdoConnection &operator=(const AdoConnection &) = delete;
-
-    DataFile &dataFile() const { return *m_file; }
-    // Closes and hands back the file used so far.
-    std::unique_ptr<DataFile> replaceDataFile(std::unique_ptr<DataFile> file);
-
-    bool connected() const { return m_db.isOpen(); }
-    // Opens the data file as it is: never creates one, never follows a link in its place. Throws
-    // Exception: the deployment's own failure when there is no data file, else SQLite's text.
-    void open();
-    // Before each statement: a data file deleted or replaced under the running program is an
-    // error, not a silent read of what is left in memory or of somebody else's file. Closes the
-    // connection and throws.
-    void verify();
-    void close();
-    sqlite::Database &database() { return m_db; }
-
-private:
-    std::unique_ptr<DataFile> m_file;
-    sqlite::Database m_db;
-};
-
-// The statement's lines. Changing them clears the query's parameters.
-class SqlLines {
-public:
-    // `changed` runs after every change of the lines.
-    explicit SqlLines(std::function<void()> changed) : m_changed(std::move(changed)) {}
-    void clear();
-    void append(const QString &line);
-    SqlLines &operator=(const QStringList &lines);
-    operator const QStringList &() const { return m_lines; }
-    const QStringList &lines() const { return m_lines; }
-    QString text() const { return m_lines.join(QLatin1Char('\n')); }
-    bool operator==(const QStringList &other) const { return m_lines == other; }
-
-private:
-    std::function<void()> m_changed;
-    QStringList m_lines;
-};
 
 // A static result set: every row is read on open, so the record count is exact at once.
 // Edits follow the data-aware grid: a changed row is posted when the current row moves. Only

@@ -1,5 +1,6 @@
 #include "lookup/Lookup.h"
 
+#include "data/AdoConnection.h"
 #include "data/AdoQuery.h"
 #include "data/DataSource.h"
 #include "data/Deployment.h"

@@ -1,3 +1,4 @@
+#include "data/AdoConnection.h"
 #include "data/AdoQuery.h"
 #include "data/DataSource.h"
 #include "data/Deployment.h"

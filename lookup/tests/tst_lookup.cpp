@@ -1,4 +1,5 @@
 // The use cases without a window: listings, search with its fallback, details, copy, release.
+#include "data/AdoConnection.h"
 #include "data/AdoQuery.h"
 #include "data/Deployment.h"
 #include "data/Exception.h"

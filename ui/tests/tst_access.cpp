@@ -1,4 +1,5 @@
 // What a keyboard, wheel, screen-reader and reading user meets in the real window.
+#include "data/AdoConnection.h"
 #include "data/AdoQuery.h"
 #include "data/Deployment.h"
 #include "data/Listing.h"

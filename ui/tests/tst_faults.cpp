@@ -1,4 +1,5 @@
 // Faults and hostile input against the real window and the real program.
+#include "data/AdoConnection.h"
 #include "data/AdoQuery.h"
 #include "ui/DbGrid.h"
 #include "data/Deployment.h"
