@@ -34,8 +34,9 @@ protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
 };
 
-// The data-aware list: follows the current record of its data source's query both ways, edits
-// in place, and adds and deletes rows by keyboard the way a database grid does.
+// The data-aware list: edits in place, and adds and deletes rows by keyboard the way a database
+// grid does. The query owns the current record: a click or key asks the query to move, and the
+// highlight follows wherever the query then is.
 class DbGrid : public QTableView {
     Q_OBJECT
 public:
