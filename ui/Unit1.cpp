@@ -183,6 +183,7 @@ void TForm1::placeLabels()
 
 void TForm1::bindEvents()
 {
+    StatusPanel0->setText(m_lookup->status());
     connect(m_lookup, &Lookup::statusChanged, StatusPanel0, &QLabel::setText);
     // A new listing or search takes the marks away at once, before it even runs.
     connect(m_lookup, &Lookup::matchedKeywordChanged, this, [this](const QString &keyword) {
