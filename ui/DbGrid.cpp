@@ -98,6 +98,13 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
     setAlternatingRowColors(false);
 }
 
+DbGrid::~DbGrid()
+{
+    // The parts of the list still send events while QWidget takes them down: none may reach a
+    // DbGrid that is no longer one.
+    delete m_wheelFilter;
+}
+
 AdoQuery *DbGrid::query() const
 {
     return m_source ? m_source->DataSet() : nullptr;

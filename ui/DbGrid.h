@@ -41,6 +41,7 @@ class DbGrid : public QTableView {
     Q_OBJECT
 public:
     explicit DbGrid(QWidget *parent = nullptr);
+    ~DbGrid() override;
 
     void setDataSource(DataSource *source);
     DataSource *dataSource() const { return m_source; }
