@@ -1,5 +1,5 @@
 #include "bench/Phases.h"
-#include "testsupport/FormParts.h"
+#include "testsupport/FormControls.h"
 #include "lookup/Lookup.h"
 
 #include "app/StartUp.h"
@@ -58,15 +58,15 @@ std::string childExe(const char *name)
 // Points the window's connection at another file; hands back the one it used so far.
 std::unique_ptr<DataFile> pointAt(TForm1 *form, std::unique_ptr<DataFile> file)
 {
-    Part<AdoQuery>(form, "ADOQuery1")->Close();
-    return Part<Lookup>(form, "Lookup")->connection().replaceDataFile(std::move(file));
+    Control<AdoQuery>(form, "ADOQuery1")->Close();
+    return Control<Lookup>(form, "Lookup")->connection().replaceDataFile(std::move(file));
 }
 
 // Lists everything and scrolls to the entry with the longest text; returns its row.
 int showLongest(TForm1 *form, int *chars)
 {
-    TimedClick(Part<QPushButton>(form, "Button_Refresh"));
-    AdoQuery *q = Part<AdoQuery>(form, "ADOQuery1");
+    TimedClick(Control<QPushButton>(form, "Button_Refresh"));
+    AdoQuery *q = Control<AdoQuery>(form, "ADOQuery1");
     int row = 0, longest = -1;
     for (int r = 0; r < q->rowCount(); ++r) {
         const int len = int(q->value(r, 2).toString().size());
@@ -75,7 +75,7 @@ int showLongest(TForm1 *form, int *chars)
             row = r;
         }
     }
-    Part<DbGrid>(form, "DBGrid1")->scrollTo(Part<DbGrid>(form, "DBGrid1")->model()->index(row, 1));
+    Control<DbGrid>(form, "DBGrid1")->scrollTo(Control<DbGrid>(form, "DBGrid1")->model()->index(row, 1));
     QCoreApplication::processEvents();
     if (chars)
         *chars = longest;
@@ -183,17 +183,17 @@ Child MeasureSoak(const Options &opt, const QString &scratch)
 std::vector<SearchFigures> MeasureSearches(const Options &opt, BenchWindow &window, size_t entries)
 {
     TForm1 *form = window.form;
-    sqlite3 *db = OpenDb(Part<Lookup>(form, "Lookup")->connection().dataFile().path());
+    sqlite3 *db = OpenDb(Control<Lookup>(form, "Lookup")->connection().dataFile().path());
     std::vector<SearchFigures> searches;
     const char *labels[] = {"in a name", "only in texts", "in nothing (+ fallback list)", "wildcard", "Latin letter"};
     for (size_t i = 0; i < std::size(searchKeywords); ++i)
         searches.push_back({QString::fromUtf8(searchKeywords[i]), labels[i], {}, {}, {}, 0});
     for (int r = 0; r < opt.reps; ++r) {
         for (SearchFigures &s : searches) {
-            Part<KeywordEdit>(form, "searchkeyword")->setText(s.keyword);
+            Control<KeywordEdit>(form, "searchkeyword")->setText(s.keyword);
             const int boxesBefore = window.boxes;
             double handler = 0;
-            s.app.push_back(TimedClick(Part<QPushButton>(form, "Button_Search"), QPoint(), &handler));
+            s.app.push_back(TimedClick(Control<QPushButton>(form, "Button_Search"), QPoint(), &handler));
             s.handler.push_back(handler);
             const std::string pattern = listing::LikePattern(s.keyword).toStdString();
             Statements statements{{kSearch, {pattern, pattern}}};
@@ -205,7 +205,7 @@ std::vector<SearchFigures> MeasureSearches(const Options &opt, BenchWindow &wind
             s.rows = rows;
             if (form->StatusText() != listing::SearchCountText(s.keyword, int(rows))
                 || (rows == 0) != (window.boxes == boxesBefore + 1)
-                || Part<AdoQuery>(form, "ADOQuery1")->RecordCount() != int(rows ? rows : entries))
+                || Control<AdoQuery>(form, "ADOQuery1")->RecordCount() != int(rows ? rows : entries))
                 Fail("search for " + s.keyword.toStdString() + " did not update the list and status");
         }
     }
@@ -218,8 +218,8 @@ DetailsFigures MeasureDetails(const Options &opt, TForm1 *form)
     DetailsFigures f;
     const int row = showLongest(form, &f.longestChars);
     const int other = row > 0 ? row - 1 : row + 1;
-    DbGrid *grid = Part<DbGrid>(form, "DBGrid1");
-    AdoQuery *q = Part<AdoQuery>(form, "ADOQuery1");
+    DbGrid *grid = Control<DbGrid>(form, "DBGrid1");
+    AdoQuery *q = Control<AdoQuery>(form, "ADOQuery1");
     const QString name = q->value(row, 1).toString();
     const QString text = q->value(row, 2).toString();
     const QString expected = ComposeDetailsText(name, text, settings::SourceSiteHost(), settings::CreditLabel());
@@ -227,7 +227,7 @@ DetailsFigures MeasureDetails(const Options &opt, TForm1 *form)
     for (int i = 0; i < opt.clicks; ++i) {
         TimedClick(grid->viewport(), grid->visualRect(grid->model()->index(other, 1)).center());
         clicks.push_back(TimedClick(grid->viewport(), grid->visualRect(grid->model()->index(row, 1)).center()));
-        if (TForm1::MemoText(Part<QPlainTextEdit>(form, "Memo_Info")) != expected)
+        if (TForm1::MemoText(Control<QPlainTextEdit>(form, "Memo_Info")) != expected)
             Fail("the details pane does not hold the cleaned text of the clicked entry");
     }
     for (int i = 0; i < opt.clicks * 5; ++i) {
@@ -264,14 +264,14 @@ std::vector<GrowthFigures> MeasureGrowth(TForm1 *form, const QString &scratch, s
         const std::string name = listing::LikePattern(QStringLiteral("人参")).toStdString();
         const std::string text = listing::LikePattern(QStringLiteral("主治")).toStdString();
         for (int r = 0; r < reps; ++r) {
-            gr.list.push_back(TimedClick(Part<QPushButton>(form, "Button_Refresh")));
-            gr.rows = size_t(Part<AdoQuery>(form, "ADOQuery1")->RecordCount());
+            gr.list.push_back(TimedClick(Control<QPushButton>(form, "Button_Refresh")));
+            gr.rows = size_t(Control<AdoQuery>(form, "ADOQuery1")->RecordCount());
             gr.listDirect.push_back(TimedDirect(g, {{kListing, {}}}));
-            Part<KeywordEdit>(form, "searchkeyword")->setText(QStringLiteral("人参"));
-            gr.name.push_back(TimedClick(Part<QPushButton>(form, "Button_Search")));
+            Control<KeywordEdit>(form, "searchkeyword")->setText(QStringLiteral("人参"));
+            gr.name.push_back(TimedClick(Control<QPushButton>(form, "Button_Search")));
             gr.nameDirect.push_back(TimedDirect(g, {{kSearch, {name, name}}}));
-            Part<KeywordEdit>(form, "searchkeyword")->setText(QStringLiteral("主治"));
-            gr.text.push_back(TimedClick(Part<QPushButton>(form, "Button_Search")));
+            Control<KeywordEdit>(form, "searchkeyword")->setText(QStringLiteral("主治"));
+            gr.text.push_back(TimedClick(Control<QPushButton>(form, "Button_Search")));
             gr.textDirect.push_back(TimedDirect(g, {{kSearch, {text, text}}}));
         }
         if (gr.rows != entries * size_t(scale))
@@ -287,15 +287,15 @@ __attribute__((noinline)) void ProfiledOperations(TForm1 *form, const std::strin
 {
     if (what == "click") {
         const int row = showLongest(form, nullptr);
-        DbGrid *grid = Part<DbGrid>(form, "DBGrid1");
+        DbGrid *grid = Control<DbGrid>(form, "DBGrid1");
         for (int i = 0; i < n; ++i)
             TimedClick(grid->viewport(), grid->visualRect(grid->model()->index(row - i % 2, 1)).center());
         return;
     }
     const size_t k = size_t(std::atoi(what.c_str() + std::strlen("search"))) % std::size(searchKeywords);
-    Part<KeywordEdit>(form, "searchkeyword")->setText(QString::fromUtf8(searchKeywords[k]));
+    Control<KeywordEdit>(form, "searchkeyword")->setText(QString::fromUtf8(searchKeywords[k]));
     for (int i = 0; i < n; ++i)
-        TimedClick(Part<QPushButton>(form, "Button_Search"));
+        TimedClick(Control<QPushButton>(form, "Button_Search"));
 }
 
 } // namespace bench

@@ -1,7 +1,7 @@
 // The program's own start-up sequence (as app/main.cpp), reporting when the first frame is up;
 // with --soak it then runs the memory soak in the same process.
 #include "app/Application.h"
-#include "testsupport/FormParts.h"
+#include "testsupport/FormControls.h"
 #include "app/SessionBus.h"
 #include "app/StartUp.h"
 #include "ui/Scaling.h"
@@ -36,17 +36,17 @@ void soak(int count)
     dialogs::hooks().show = [](const dialogs::Box &) {};
     const int warm = count / 10; // a tenth: every keyword several times over
     for (int i = 0; i < count; ++i) {
-        Part<KeywordEdit>(Form1, "searchkeyword")->setText(QString::fromUtf8(bench::searchKeywords[i % std::size(bench::searchKeywords)]));
-        Part<QPushButton>(Form1, "Button_Search")->click();
+        Control<KeywordEdit>(Form1, "searchkeyword")->setText(QString::fromUtf8(bench::searchKeywords[i % std::size(bench::searchKeywords)]));
+        Control<QPushButton>(Form1, "Button_Search")->click();
         QCoreApplication::processEvents();
         if (i + 1 == warm)
             bench::reportMemory("searches_warm");
     }
     bench::reportMemory("searches_done");
 
-    Part<QPushButton>(Form1, "Button_Refresh")->click();
+    Control<QPushButton>(Form1, "Button_Refresh")->click();
     QCoreApplication::processEvents();
-    DbGrid *grid = Part<DbGrid>(Form1, "DBGrid1");
+    DbGrid *grid = Control<DbGrid>(Form1, "DBGrid1");
     int misses = 0;
     for (int i = 0; i < count; ++i) {
         // Rows 1 and 2 in turn: a press on the current cell is no cell click.
@@ -54,7 +54,7 @@ void soak(int count)
         const QModelIndex cell = grid->model()->index(row, 1);
         leftClick(grid->viewport(), grid->visualRect(cell).center());
         QCoreApplication::processEvents();
-        if (!Part<QPlainTextEdit>(Form1, "Memo_Info")->toPlainText().startsWith(cell.data().toString()))
+        if (!Control<QPlainTextEdit>(Form1, "Memo_Info")->toPlainText().startsWith(cell.data().toString()))
             ++misses;
         if (i + 1 == warm)
             bench::reportMemory("clicks_warm");
@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     bench::ReadyProbe probe([soaking, count] {
         const qint64 now = bench::monotonicNs();
-        bench::reportReady(now, Part<DbGrid>(Form1, "DBGrid1")->model()->rowCount(), !Form1->StatusText().isEmpty());
+        bench::reportReady(now, Control<DbGrid>(Form1, "DBGrid1")->model()->rowCount(), !Form1->StatusText().isEmpty());
         if (soaking)
             soak(count);
         Form1->close();

@@ -7,7 +7,7 @@
 #include "links/PageAddress.h"
 #include "settings/BuildSettings.h"
 #include "testsupport/FormFixture.h"
-#include "testsupport/FormParts.h"
+#include "testsupport/FormControls.h"
 #include "lookup/Lookup.h"
 #include "testsupport/Like.h"
 #include "testsupport/TestFiles.h"
@@ -63,13 +63,13 @@ void reach(FormFixture &f, const QString &state)
 {
     TForm1 *w = f.form;
     if (state == QStringLiteral("refresh")) {
-        QTest::mouseClick(Part<QPushButton>(w, "Button_Refresh"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(w, "Button_Refresh"), Qt::LeftButton);
     } else if (state == QStringLiteral("search")) {
-        Part<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("人参"));
-        QTest::mouseClick(Part<QPushButton>(w, "Button_Search"), Qt::LeftButton);
+        Control<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("人参"));
+        QTest::mouseClick(Control<QPushButton>(w, "Button_Search"), Qt::LeftButton);
     } else if (state == QStringLiteral("no-match fallback")) {
-        Part<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("不存在的词"));
-        QTest::mouseClick(Part<QPushButton>(w, "Button_Search"), Qt::LeftButton);
+        Control<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("不存在的词"));
+        QTest::mouseClick(Control<QPushButton>(w, "Button_Search"), Qt::LeftButton);
     }
 }
 
@@ -111,18 +111,18 @@ void TestAccess::currentCellIsTheName()
     QFETCH(QString, state);
     FormFixture f;
     TForm1 *w = f.form;
-    DbGrid *g = Part<DbGrid>(w, "DBGrid1");
+    DbGrid *g = Control<DbGrid>(w, "DBGrid1");
     reach(f, state);
     QCOMPARE(g->currentIndex().column(), 1);
-    QCOMPARE(g->currentIndex().row(), Part<AdoQuery>(w, "ADOQuery1")->RecNo());
+    QCOMPARE(g->currentIndex().row(), Control<AdoQuery>(w, "ADOQuery1")->RecNo());
     // Into the list from the control after it, as a keyboard user gets there.
     QApplication::setActiveWindow(w);
-    Part<QPushButton>(w, "Button_Copy")->setFocus();
-    QTest::keyClick(Part<QPushButton>(w, "Button_Copy"), Qt::Key_Backtab);
+    Control<QPushButton>(w, "Button_Copy")->setFocus();
+    QTest::keyClick(Control<QPushButton>(w, "Button_Copy"), Qt::Key_Backtab);
     QCOMPARE(w->focusWidget(), static_cast<QWidget *>(g));
-    const int row = Part<AdoQuery>(w, "ADOQuery1")->RecNo();
+    const int row = Control<AdoQuery>(w, "ADOQuery1")->RecNo();
     QTest::keyClick(g, Qt::Key_Down);
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->RecNo(), row + 1);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecNo(), row + 1);
     QCOMPARE(g->currentIndex(), g->model()->index(row + 1, 1));
     QTest::keyClick(g, Qt::Key_F2);
     QTRY_VERIFY(g->editing());
@@ -164,12 +164,12 @@ void TestAccess::wheelOverAnOpenEditor()
     QFETCH(int, moved);
     FormFixture f;
     TForm1 *w = f.form;
-    DbGrid *g = Part<DbGrid>(w, "DBGrid1");
+    DbGrid *g = Control<DbGrid>(w, "DBGrid1");
     const int row = rowNamed(g, QStringLiteral("三七"));
     QVERIFY(row > 0);
-    const QString key = Part<AdoQuery>(w, "ADOQuery1")->value(row, 0).toString();
+    const QString key = Control<AdoQuery>(w, "ADOQuery1")->value(row, 0).toString();
     const QString neighbour = g->model()->index(row + moved, 1).data().toString();
-    const QString neighbourKey = Part<AdoQuery>(w, "ADOQuery1")->value(row + moved, 0).toString();
+    const QString neighbourKey = Control<AdoQuery>(w, "ADOQuery1")->value(row + moved, 0).toString();
     g->scrollTo(g->model()->index(row, 1));
     const QPoint cell = g->visualRect(g->model()->index(row, 1)).center();
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell);
@@ -189,11 +189,11 @@ void TestAccess::wheelOverAnOpenEditor()
     sendWheel(target, angle, Qt::KeyboardModifiers(modifiers));
     // Saved, and record and highlight moved together by one row.
     QVERIFY(!g->editing());
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->state(), AdoQuery::State::Browse);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->state(), AdoQuery::State::Browse);
     QCOMPARE(fileRows(DataFilePath()).value(key).value(0), QStringLiteral("三七（改）"));
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->RecNo(), row + moved);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecNo(), row + moved);
     QCOMPARE(g->currentIndex(), g->model()->index(row + moved, 1));
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->FieldAsString(1), neighbour);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->FieldAsString(1), neighbour);
     // Ctrl+Delete deletes what is highlighted.
     g->setFocus();
     QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
@@ -223,7 +223,7 @@ void TestAccess::enterPressesAFocusedButton()
     const UrlOpener saved = PageOpener();
     QStringList opened;
     PageOpener() = [&](const QString &a) { opened.append(a); };
-    Part<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("人参"));
+    Control<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("人参"));
     auto *b = w->findChild<QPushButton *>(button);
     QVERIFY(b);
     QSignalSpy pressed(b, &QAbstractButton::clicked);
@@ -242,9 +242,9 @@ void TestAccess::enterPressesAFocusedButton()
     // Enter in the keyword box starts nothing.
     if (w->isVisible()) {
         const QString status = w->StatusText();
-        QSignalSpy search(Part<QPushButton>(w, "Button_Search"), &QAbstractButton::clicked);
-        Part<KeywordEdit>(w, "searchkeyword")->setFocus();
-        QTest::keyClick(Part<KeywordEdit>(w, "searchkeyword"), Qt::Key(key));
+        QSignalSpy search(Control<QPushButton>(w, "Button_Search"), &QAbstractButton::clicked);
+        Control<KeywordEdit>(w, "searchkeyword")->setFocus();
+        QTest::keyClick(Control<KeywordEdit>(w, "searchkeyword"), Qt::Key(key));
         QCOMPARE(search.size(), 0);
         QCOMPARE(w->StatusText(), status);
     }
@@ -255,12 +255,12 @@ void TestAccess::tabLeavesTheList()
 {
     FormFixture f;
     TForm1 *w = f.form;
-    DbGrid *g = Part<DbGrid>(w, "DBGrid1");
+    DbGrid *g = Control<DbGrid>(w, "DBGrid1");
     QApplication::setActiveWindow(w);
     g->setFocus();
     const QModelIndex current = g->currentIndex();
     QTest::keyClick(g, Qt::Key_Tab);
-    QCOMPARE(w->focusWidget(), static_cast<QWidget *>(Part<QPushButton>(w, "Button_Copy")));
+    QCOMPARE(w->focusWidget(), static_cast<QWidget *>(Control<QPushButton>(w, "Button_Copy")));
     QCOMPARE(g->currentIndex(), current);
     g->setFocus();
     QTest::keyClick(g, Qt::Key_Backtab);
@@ -293,13 +293,13 @@ void TestAccess::screenReaderHearsOnlyNames()
         hidden.insert(it.key());
         hidden.insert(it.value()[1]);
     }
-    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(Part<DbGrid>(w, "DBGrid1"));
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(Control<DbGrid>(w, "DBGrid1"));
     QVERIFY(list);
     QCOMPARE(list->role(), QAccessible::Table);
     QAccessibleTableInterface *table = list->tableInterface();
     QVERIFY(table);
     QCOMPARE(table->columnCount(), 1);
-    QCOMPARE(table->rowCount(), Part<DbGrid>(w, "DBGrid1")->model()->rowCount());
+    QCOMPARE(table->rowCount(), Control<DbGrid>(w, "DBGrid1")->model()->rowCount());
     QCOMPARE(table->columnDescription(0), QStringLiteral("药名"));
     int cells = 0;
     for (int i = 0; i < list->childCount(); ++i) {
@@ -319,9 +319,9 @@ void TestAccess::screenReaderHearsOnlyNames()
             QCOMPARE(table->cellAt(cell->rowIndex(), 0), child);
         }
     }
-    QCOMPARE(cells, Part<DbGrid>(w, "DBGrid1")->model()->rowCount());
+    QCOMPARE(cells, Control<DbGrid>(w, "DBGrid1")->model()->rowCount());
     // The focused cell is the current name.
-    const QModelIndex current = Part<DbGrid>(w, "DBGrid1")->currentIndex();
+    const QModelIndex current = Control<DbGrid>(w, "DBGrid1")->currentIndex();
     QAccessibleInterface *focusedCell = table->cellAt(current.row(), 0);
     QCOMPARE(focusedCell->text(QAccessible::Name), current.data().toString());
 }
@@ -361,7 +361,7 @@ void TestAccess::rowsAndLabels()
 {
     FormFixture f;
     TForm1 *w = f.form;
-    DbGrid *g = Part<DbGrid>(w, "DBGrid1");
+    DbGrid *g = Control<DbGrid>(w, "DBGrid1");
     // Rows sized to the 19px face: seven names in full, as the layout intends.
     const int row = g->verticalHeader()->defaultSectionSize();
     QVERIFY2(row >= 19 + 3 && row <= 19 + 4, qPrintable(QString::number(row)));
@@ -370,14 +370,14 @@ void TestAccess::rowsAndLabels()
         whole += g->viewport()->rect().contains(g->visualRect(g->model()->index(r, 1))) ? 1 : 0;
     QCOMPARE(whole, 7);
     // The disclaimer between the list and the pane, touching neither.
-    QVERIFY(Part<QLabel>(w, "Label7")->geometry().top() > g->geometry().bottom());
-    QVERIFY(Part<QLabel>(w, "Label7")->geometry().bottom() < Part<QPlainTextEdit>(w, "Memo_Info")->geometry().top());
+    QVERIFY(Control<QLabel>(w, "Label7")->geometry().top() > g->geometry().bottom());
+    QVERIFY(Control<QLabel>(w, "Label7")->geometry().bottom() < Control<QPlainTextEdit>(w, "Memo_Info")->geometry().top());
     // The version's caption on the line of the field's text (same face and size).
-    Part<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
-    QCOMPARE(Part<QLabel>(w, "Label2")->font(), Part<QLineEdit>(w, "Edit_SoftVer")->font());
-    const QRect caret = Part<QLineEdit>(w, "Edit_SoftVer")->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    const int fieldMiddle = Part<QLineEdit>(w, "Edit_SoftVer")->y() + caret.center().y();
-    const int labelMiddle = Part<QLabel>(w, "Label2")->geometry().center().y();
+    Control<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+    QCOMPARE(Control<QLabel>(w, "Label2")->font(), Control<QLineEdit>(w, "Edit_SoftVer")->font());
+    const QRect caret = Control<QLineEdit>(w, "Edit_SoftVer")->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int fieldMiddle = Control<QLineEdit>(w, "Edit_SoftVer")->y() + caret.center().y();
+    const int labelMiddle = Control<QLabel>(w, "Label2")->geometry().center().y();
     QVERIFY2(qAbs(fieldMiddle - labelMiddle) <= 1, qPrintable(QStringLiteral("%1 %2").arg(fieldMiddle).arg(labelMiddle)));
 }
 
@@ -396,12 +396,12 @@ void TestAccess::refusedSearchEmptiesTheStatus()
     reach(f, before);
     QVERIFY(!w->StatusText().isEmpty());
     // Longer than the engine takes as a LIKE pattern.
-    Part<KeywordEdit>(w, "searchkeyword")->setText(QString(60000, QChar(0x4EBA)));
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Search"), Qt::LeftButton);
+    Control<KeywordEdit>(w, "searchkeyword")->setText(QString(60000, QChar(0x4EBA)));
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Search"), Qt::LeftButton);
     QCOMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes[0].icon, dialogs::Icon::Error);
     QVERIFY2(f.boxes[0].text.contains(QStringLiteral("too complex")), qPrintable(f.boxes[0].text));
-    QCOMPARE(Part<DbGrid>(w, "DBGrid1")->model()->rowCount(), 0);
+    QCOMPARE(Control<DbGrid>(w, "DBGrid1")->model()->rowCount(), 0);
     QCOMPARE(w->StatusText(), QString());
 }
 
@@ -420,24 +420,24 @@ void TestAccess::copyIsExact()
     QFETCH(QString, stored);
     FormFixture f;
     TForm1 *w = f.form;
-    DbGrid *g = Part<DbGrid>(w, "DBGrid1");
+    DbGrid *g = Control<DbGrid>(w, "DBGrid1");
     // An entry whose stored text holds the characters, written into the data file past the
     // program (only names are edited through the list), then listed again.
     {
-        sqlite::Database db(Part<Lookup>(w, "Lookup")->connection().dataFile().nativePath(), sqlite::OpenMode::ReadWrite);
+        sqlite::Database db(Control<Lookup>(w, "Lookup")->connection().dataFile().nativePath(), sqlite::OpenMode::ReadWrite);
         sqlite::Statement q(db, "update data set 药性 = ? where 编号 = ?");
         q.bindText(1, stored);
-        q.bind(2, Part<AdoQuery>(w, "ADOQuery1")->value(1, 0));
+        q.bind(2, Control<AdoQuery>(w, "ADOQuery1")->value(1, 0));
         q.step();
     }
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Refresh"), Qt::LeftButton);
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->RecNo(), 0); // a click on the current cell would open its editor instead
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Refresh"), Qt::LeftButton);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecNo(), 0); // a click on the current cell would open its editor instead
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 1)).center());
-    const QString shown = ComposeDetailsText(Part<AdoQuery>(w, "ADOQuery1")->FieldAsString(1), stored, settings::SourceSiteHost(),
+    const QString shown = ComposeDetailsText(Control<AdoQuery>(w, "ADOQuery1")->FieldAsString(1), stored, settings::SourceSiteHost(),
                                              settings::CreditLabel());
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
     QCOMPARE(QGuiApplication::clipboard()->text(), shown);
-    QCOMPARE(TForm1::MemoText(Part<QPlainTextEdit>(w, "Memo_Info")), shown);
+    QCOMPARE(TForm1::MemoText(Control<QPlainTextEdit>(w, "Memo_Info")), shown);
 }
 
 void TestAccess::highlightMarksTheMatches_data()
@@ -454,20 +454,20 @@ void TestAccess::highlightMarksTheMatches()
     QFETCH(QString, keyword);
     FormFixture f;
     TForm1 *w = f.form;
-    DbGrid *g = Part<DbGrid>(w, "DBGrid1");
-    Part<KeywordEdit>(w, "searchkeyword")->setText(keyword);
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Search"), Qt::LeftButton);
+    DbGrid *g = Control<DbGrid>(w, "DBGrid1");
+    Control<KeywordEdit>(w, "searchkeyword")->setText(keyword);
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Search"), Qt::LeftButton);
     QVERIFY(f.boxes.isEmpty());
     // Every row the search found shows where it matched, by the search's own rules.
     int marked = 0;
     for (int r = 0; r < qMin(g->model()->rowCount(), 8); ++r) {
-        Part<AdoQuery>(w, "ADOQuery1")->SetRecNo(r + 1); // a click on the current cell would open its editor instead
+        Control<AdoQuery>(w, "ADOQuery1")->SetRecNo(r + 1); // a click on the current cell would open its editor instead
         g->scrollTo(g->model()->index(r, 1));
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r, 1)).center());
-        QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->RecNo(), r);
-        const QString raw = Part<QPlainTextEdit>(w, "Memo_Info")->document()->toRawText();
+        QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecNo(), r);
+        const QString raw = Control<QPlainTextEdit>(w, "Memo_Info")->document()->toRawText();
         const auto expected = matches::KeywordMatches(keyword, raw);
-        const auto marks = Part<QPlainTextEdit>(w, "Memo_Info")->extraSelections();
+        const auto marks = Control<QPlainTextEdit>(w, "Memo_Info")->extraSelections();
         QCOMPARE(marks.size(), expected.size());
         for (qsizetype i = 0; i < marks.size(); ++i) {
             QCOMPARE(marks[i].cursor.selectionStart(), expected[i].start);
@@ -480,24 +480,24 @@ void TestAccess::highlightMarksTheMatches()
             QVERIFY(!marks.isEmpty());
         marked += marks.isEmpty() ? 0 : 1;
         // Nothing else changes: not the selection, not the copy.
-        QVERIFY(!Part<QPlainTextEdit>(w, "Memo_Info")->textCursor().hasSelection());
-        QCOMPARE(TForm1::MemoText(Part<QPlainTextEdit>(w, "Memo_Info")),
-                 ComposeDetailsText(Part<AdoQuery>(w, "ADOQuery1")->FieldAsString(1), Part<AdoQuery>(w, "ADOQuery1")->FieldAsString(2),
+        QVERIFY(!Control<QPlainTextEdit>(w, "Memo_Info")->textCursor().hasSelection());
+        QCOMPARE(TForm1::MemoText(Control<QPlainTextEdit>(w, "Memo_Info")),
+                 ComposeDetailsText(Control<AdoQuery>(w, "ADOQuery1")->FieldAsString(1), Control<AdoQuery>(w, "ADOQuery1")->FieldAsString(2),
                                     settings::SourceSiteHost(), settings::CreditLabel()));
     }
     QVERIFY(marked > 0);
-    const QString copiedBefore = TForm1::MemoText(Part<QPlainTextEdit>(w, "Memo_Info"));
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
+    const QString copiedBefore = TForm1::MemoText(Control<QPlainTextEdit>(w, "Memo_Info"));
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
     QCOMPARE(QGuiApplication::clipboard()->text(), copiedBefore);
     // The full list marks nothing, and neither does the fallback list of a search without match.
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Refresh"), Qt::LeftButton);
-    QVERIFY(Part<QPlainTextEdit>(w, "Memo_Info")->extraSelections().isEmpty());
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Refresh"), Qt::LeftButton);
+    QVERIFY(Control<QPlainTextEdit>(w, "Memo_Info")->extraSelections().isEmpty());
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(1, 1)).center());
-    QVERIFY(Part<QPlainTextEdit>(w, "Memo_Info")->extraSelections().isEmpty());
-    Part<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("不存在的词"));
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Search"), Qt::LeftButton);
+    QVERIFY(Control<QPlainTextEdit>(w, "Memo_Info")->extraSelections().isEmpty());
+    Control<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("不存在的词"));
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Search"), Qt::LeftButton);
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(2, 1)).center());
-    QVERIFY(Part<QPlainTextEdit>(w, "Memo_Info")->extraSelections().isEmpty());
+    QVERIFY(Control<QPlainTextEdit>(w, "Memo_Info")->extraSelections().isEmpty());
 }
 
 QTEST_MAIN(TestAccess)

@@ -4,7 +4,7 @@
 #include "ui/DbGrid.h"
 #include "data/Deployment.h"
 #include "testsupport/TestFiles.h"
-#include "testsupport/FormParts.h"
+#include "testsupport/FormControls.h"
 #include "lookup/Lookup.h"
 #include "testsupport/FormFixture.h"
 #include "testsupport/GridInput.h"
@@ -94,18 +94,18 @@ void TestFaults::temporaryDirectoryUnusable()
     f.start();
     QCOMPARE(f.texts(), QStringList{QStringLiteral("Cannot create file \"%1\". %2.").arg(path, reason)});
     QVERIFY(f.form->isVisible());
-    QCOMPARE(Part<DbGrid>(f.form, "DBGrid1")->model()->columnCount(), 0);
+    QCOMPARE(Control<DbGrid>(f.form, "DBGrid1")->model()->columnCount(), 0);
     QCOMPARE(f.form->StatusText(), QString());
     // Every control still answers: a search tries again and reports why it cannot.
-    Part<KeywordEdit>(f.form, "searchkeyword")->setText(QStringLiteral("人参"));
-    QTest::mouseClick(Part<QPushButton>(f.form, "Button_Search"), Qt::LeftButton);
+    Control<KeywordEdit>(f.form, "searchkeyword")->setText(QStringLiteral("人参"));
+    QTest::mouseClick(Control<QPushButton>(f.form, "Button_Search"), Qt::LeftButton);
     QCOMPARE(f.boxes.size(), 2);
     QCOMPARE(f.boxes[1].icon, dialogs::Icon::Error);
     // ...the deployment's own cause again, never a connection to some other file.
     QCOMPARE(f.boxes[1].text, f.boxes[0].text);
-    QTest::mouseClick(Part<QPushButton>(f.form, "Button_Refresh"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(f.form, "Button_Refresh"), Qt::LeftButton);
     QCOMPARE(f.texts().last(), f.boxes[0].text);
-    QVERIFY(!Part<Lookup>(f.form, "Lookup")->connection().connected());
+    QVERIFY(!Control<Lookup>(f.form, "Lookup")->connection().connected());
     f.stop();
     QCOMPARE(tree(f.tmp.path()), QStringList{QStringLiteral("/file")});
 }
@@ -126,7 +126,7 @@ void TestFaults::writeRefusedPartway()
     QCOMPARE(f.texts(), QStringList{QStringLiteral("Stream write error.")});
     QCOMPARE(QFileInfo(path).size(), 64 * 1024);
     QCOMPARE(f.form->StatusText(), QString());
-    QVERIFY(!Part<Lookup>(f.form, "Lookup")->connection().connected());
+    QVERIFY(!Control<Lookup>(f.form, "Lookup")->connection().connected());
     f.stop();
     QVERIFY(!QFile::exists(path));
     QCOMPARE(tree(f.tmp.path()), QStringList());
@@ -157,19 +157,19 @@ void TestFaults::dataFileGoneUnderTheRunningProgram()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(EmbeddedDatabase());
     }
-    Part<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("人参"));
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Search"), Qt::LeftButton);
+    Control<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("人参"));
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Search"), Qt::LeftButton);
     QCOMPARE(f.boxes.size(), 1);
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Refresh"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Refresh"), Qt::LeftButton);
     QCOMPARE(f.boxes.size(), 2);
-    WheelDown(Part<DbGrid>(w, "DBGrid1")->viewport());
+    WheelDown(Control<DbGrid>(w, "DBGrid1")->viewport());
     QCOMPARE(f.boxes.size(), 3);
     for (const auto &b : std::as_const(f.boxes))
         QCOMPARE(b.icon, dialogs::Icon::Error);
     QVERIFY(w->isVisible());
-    QCOMPARE(Part<DbGrid>(w, "DBGrid1")->model()->rowCount(), 0);
+    QCOMPARE(Control<DbGrid>(w, "DBGrid1")->model()->rowCount(), 0);
     // A click in the empty list and a copy still behave.
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
     QCOMPARE(f.texts().last(), QStringLiteral("请选择一条信息再复制！"));
     f.stop();
 }
@@ -178,8 +178,8 @@ void TestFaults::browserUnavailable()
 {
     // The real opener, on a platform without a browser: nothing is shown, nothing changes.
     FormFixture f;
-    QTest::mouseClick(Part<QPushButton>(f.form, "Button_Web"), Qt::LeftButton);
-    QTest::mouseClick(Part<QPushButton>(f.form, "Button_Updata"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(f.form, "Button_Web"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(f.form, "Button_Updata"), Qt::LeftButton);
     QVERIFY(f.boxes.isEmpty());
     QVERIFY(f.form->isVisible());
 }
@@ -203,18 +203,18 @@ void TestFaults::hostileKeywords()
     QFETCH(QString, keyword);
     FormFixture f;
     TForm1 *w = f.form;
-    const int all = Part<AdoQuery>(w, "ADOQuery1")->RecordCount();
-    Part<KeywordEdit>(w, "searchkeyword")->setText(keyword);
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Search"), Qt::LeftButton);
-    QVERIFY(isStatement(Part<AdoQuery>(w, "ADOQuery1")->SQL()));
+    const int all = Control<AdoQuery>(w, "ADOQuery1")->RecordCount();
+    Control<KeywordEdit>(w, "searchkeyword")->setText(keyword);
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Search"), Qt::LeftButton);
+    QVERIFY(isStatement(Control<AdoQuery>(w, "ADOQuery1")->SQL()));
     // A match, no match (message and fallback) or a pattern the engine refuses (reported).
     if (f.boxes.isEmpty() || f.texts() == QStringList{listing::NoMatchMessage})
         QVERIFY(w->StatusText().startsWith(QStringLiteral("关于") + keyword.left(100)));
     else
         QVERIFY(f.boxes.size() == 1 && f.boxes[0].icon == dialogs::Icon::Error);
     // The table is whole afterwards.
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Refresh"), Qt::LeftButton);
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->RecordCount(), all);
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Refresh"), Qt::LeftButton);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecordCount(), all);
     f.stop();
 }
 
@@ -233,10 +233,10 @@ void TestFaults::hostilePaneEdits()
     QFETCH(QString, text);
     FormFixture f;
     TForm1 *w = f.form;
-    Part<QPlainTextEdit>(w, "Memo_Info")->setPlainText(text);
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
+    Control<QPlainTextEdit>(w, "Memo_Info")->setPlainText(text);
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
     QCOMPARE(f.texts(), QStringList{QStringLiteral("该信息已经拷贝到剪切板.")});
-    QCOMPARE(QGuiApplication::clipboard()->text(), TForm1::MemoText(Part<QPlainTextEdit>(w, "Memo_Info")));
+    QCOMPARE(QGuiApplication::clipboard()->text(), TForm1::MemoText(Control<QPlainTextEdit>(w, "Memo_Info")));
 }
 
 void TestFaults::programTouchesNoOtherFile()
@@ -274,8 +274,8 @@ void TestFaults::pastedNameWithNul()
 {
     // The editor's commit reaches the data layer from inside Qt: refused and reported, never thrown.
     FormFixture f;
-    DbGrid *g = Part<DbGrid>(f.form, "DBGrid1");
-    const QString before = Part<AdoQuery>(f.form, "ADOQuery1")->FieldAsString(1);
+    DbGrid *g = Control<DbGrid>(f.form, "DBGrid1");
+    const QString before = Control<AdoQuery>(f.form, "ADOQuery1")->FieldAsString(1);
     QLineEdit *editor = OpenNameEditor(g, 0);
     QVERIFY(editor);
     editor->setText(QStringLiteral("甲") + QChar(0) + QString(1000, QLatin1Char('x')));
@@ -283,10 +283,10 @@ void TestFaults::pastedNameWithNul()
     QTRY_COMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes[0].icon, dialogs::Icon::Error);
     QVERIFY2(f.boxes[0].text.startsWith(QStringLiteral("药名中含有空字符")), qPrintable(f.boxes[0].text));
-    QCOMPARE(Part<AdoQuery>(f.form, "ADOQuery1")->state(), AdoQuery::State::Browse);
-    QCOMPARE(Part<AdoQuery>(f.form, "ADOQuery1")->FieldAsString(1), before);
+    QCOMPARE(Control<AdoQuery>(f.form, "ADOQuery1")->state(), AdoQuery::State::Browse);
+    QCOMPARE(Control<AdoQuery>(f.form, "ADOQuery1")->FieldAsString(1), before);
     QTest::keyClick(g, Qt::Key_Down);
-    QCOMPARE(Part<AdoQuery>(f.form, "ADOQuery1")->RecNo(), 1);
+    QCOMPARE(Control<AdoQuery>(f.form, "ADOQuery1")->RecNo(), 1);
     QCOMPARE(f.boxes.size(), 1);
 }
 

@@ -5,7 +5,7 @@
 #include "ui/DbGrid.h"
 #include "data/Deployment.h"
 #include "testsupport/TestFiles.h"
-#include "testsupport/FormParts.h"
+#include "testsupport/FormControls.h"
 #include "lookup/Lookup.h"
 #include "text/DetailsText.h"
 #include "testsupport/FormFixture.h"
@@ -105,20 +105,20 @@ void TestForm::startUpShowsEveryEntry()
     const auto rows = FileRows(path);
     QVERIFY(rows.size() > 0);
     QCOMPARE(w->StatusText(), listing::FullListCountText(int(rows.size())));
-    QCOMPARE(Part<QLabel>(w, "StatusPanel1")->text(), QString());
-    QVERIFY(Part<Lookup>(w, "Lookup")->connection().connected());
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->SQL(), QStringList{listing::FullListStatement});
-    QCOMPARE(Part<DbGrid>(w, "DBGrid1")->model()->rowCount(), rows.size());
-    QCOMPARE(Part<DbGrid>(w, "DBGrid1")->model()->columnCount(), 3);
-    QVERIFY(Part<DbGrid>(w, "DBGrid1")->isColumnHidden(0));
-    QVERIFY(!Part<DbGrid>(w, "DBGrid1")->isColumnHidden(1));
-    QVERIFY(Part<DbGrid>(w, "DBGrid1")->isColumnHidden(2));
-    QCOMPARE(Part<DbGrid>(w, "DBGrid1")->columnWidth(1), 300);
-    QCOMPARE(Part<DbGrid>(w, "DBGrid1")->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("药名"));
-    QCOMPARE(Part<DbGrid>(w, "DBGrid1")->model()->index(0, 1).data().toString(), rows[0][1]);
-    QCOMPARE(Part<DbGrid>(w, "DBGrid1")->model()->index(1, 1).data().toString(), rows[1][1]);
-    QCOMPARE(Part<QPlainTextEdit>(w, "Memo_Info")->toPlainText(), QString());
-    QCOMPARE(Part<QTabWidget>(w, "PageControl1")->currentIndex(), 0);
+    QCOMPARE(Control<QLabel>(w, "StatusPanel1")->text(), QString());
+    QVERIFY(Control<Lookup>(w, "Lookup")->connection().connected());
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->SQL(), QStringList{listing::FullListStatement});
+    QCOMPARE(Control<DbGrid>(w, "DBGrid1")->model()->rowCount(), rows.size());
+    QCOMPARE(Control<DbGrid>(w, "DBGrid1")->model()->columnCount(), 3);
+    QVERIFY(Control<DbGrid>(w, "DBGrid1")->isColumnHidden(0));
+    QVERIFY(!Control<DbGrid>(w, "DBGrid1")->isColumnHidden(1));
+    QVERIFY(Control<DbGrid>(w, "DBGrid1")->isColumnHidden(2));
+    QCOMPARE(Control<DbGrid>(w, "DBGrid1")->columnWidth(1), 300);
+    QCOMPARE(Control<DbGrid>(w, "DBGrid1")->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("药名"));
+    QCOMPARE(Control<DbGrid>(w, "DBGrid1")->model()->index(0, 1).data().toString(), rows[0][1]);
+    QCOMPARE(Control<DbGrid>(w, "DBGrid1")->model()->index(1, 1).data().toString(), rows[1][1]);
+    QCOMPARE(Control<QPlainTextEdit>(w, "Memo_Info")->toPlainText(), QString());
+    QCOMPARE(Control<QTabWidget>(w, "PageControl1")->currentIndex(), 0);
 }
 
 void TestForm::closingRemovesTheDataFile_data()
@@ -135,11 +135,11 @@ void TestForm::closingRemovesTheDataFile()
     const QString path = DataFilePath();
     QVERIFY(QFile::exists(path));
     if (byButton)
-        QTest::mouseClick(Part<QPushButton>(f.form, "Button_Close"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(f.form, "Button_Close"), Qt::LeftButton);
     else
         f.form->close();
     QVERIFY(!f.form->isVisible());
-    QVERIFY(!Part<Lookup>(f.form, "Lookup")->connection().connected());
+    QVERIFY(!Control<Lookup>(f.form, "Lookup")->connection().connected());
     QVERIFY(!QFile::exists(path));
     QVERIFY(f.boxes.isEmpty());
 }
@@ -156,29 +156,29 @@ void TestForm::frame()
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!w->windowIcon().isNull());
-    QCOMPARE(Part<ClickLabel>(w, "Image1")->pixmap().size(), QSize(543, 175));
-    QCOMPARE(Part<QLabel>(w, "Image2")->pixmap().size(), QSize(143, 199)); // shown uncut only up to 129 x 185
-    QCOMPARE(Part<ClickLabel>(w, "Label3")->cursor().shape(), Qt::WhatsThisCursor);
-    QCOMPARE(Part<QPlainTextEdit>(w, "Memo_Info")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(Part<QPlainTextEdit>(w, "Memo_Info")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(Part<QPlainTextEdit>(w, "Memo_Info")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QCOMPARE(Part<QPlainTextEdit>(w, "Memo1")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(Part<QPlainTextEdit>(w, "Memo1")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QCOMPARE(Part<QPlainTextEdit>(w, "Memo1")->toPlainText(),
+    QCOMPARE(Control<ClickLabel>(w, "Image1")->pixmap().size(), QSize(543, 175));
+    QCOMPARE(Control<QLabel>(w, "Image2")->pixmap().size(), QSize(143, 199)); // shown uncut only up to 129 x 185
+    QCOMPARE(Control<ClickLabel>(w, "Label3")->cursor().shape(), Qt::WhatsThisCursor);
+    QCOMPARE(Control<QPlainTextEdit>(w, "Memo_Info")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(Control<QPlainTextEdit>(w, "Memo_Info")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(Control<QPlainTextEdit>(w, "Memo_Info")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(Control<QPlainTextEdit>(w, "Memo1")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(Control<QPlainTextEdit>(w, "Memo1")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(Control<QPlainTextEdit>(w, "Memo1")->toPlainText(),
              QStringLiteral("更新说明：\n1.修正了win10下无法正常打开的错误。\n2.优化了程序皮肤。"));
-    QVERIFY(!Part<QStatusBar>(w, "StatusBar1")->isSizeGripEnabled());
-    QCOMPARE(Part<QLabel>(w, "StatusPanel0")->width(), 300);
-    QCOMPARE(Part<QLabel>(w, "StatusPanel1")->width(), 150);
-    QCOMPARE(Part<QLabel>(w, "StatusPanel0")->frameShadow(), QFrame::Sunken);
-    QCOMPARE(Part<QTabWidget>(w, "PageControl1")->tabText(0), QStringLiteral("信息管理"));
-    QCOMPARE(Part<QTabWidget>(w, "PageControl1")->tabText(1), QStringLiteral("关于我们"));
+    QVERIFY(!Control<QStatusBar>(w, "StatusBar1")->isSizeGripEnabled());
+    QCOMPARE(Control<QLabel>(w, "StatusPanel0")->width(), 300);
+    QCOMPARE(Control<QLabel>(w, "StatusPanel1")->width(), 150);
+    QCOMPARE(Control<QLabel>(w, "StatusPanel0")->frameShadow(), QFrame::Sunken);
+    QCOMPARE(Control<QTabWidget>(w, "PageControl1")->tabText(0), QStringLiteral("信息管理"));
+    QCOMPARE(Control<QTabWidget>(w, "PageControl1")->tabText(1), QStringLiteral("关于我们"));
     for (QPushButton *b : w->findChildren<QPushButton *>()) {
         QVERIFY2(!b->isDefault() && !b->autoDefault(), qPrintable(b->objectName()));
     }
     // A screen reader can name every control a user reaches.
-    for (QWidget *c : {static_cast<QWidget *>(Part<DbGrid>(w, "DBGrid1")), static_cast<QWidget *>(Part<KeywordEdit>(w, "searchkeyword")),
-                       static_cast<QWidget *>(Part<QPlainTextEdit>(w, "Memo_Info")), static_cast<QWidget *>(Part<QPushButton>(w, "Button_Copy")),
-                       static_cast<QWidget *>(Part<QPushButton>(w, "Button_Close")), static_cast<QWidget *>(Part<QLineEdit>(w, "Edit_SoftVer"))}) {
+    for (QWidget *c : {static_cast<QWidget *>(Control<DbGrid>(w, "DBGrid1")), static_cast<QWidget *>(Control<KeywordEdit>(w, "searchkeyword")),
+                       static_cast<QWidget *>(Control<QPlainTextEdit>(w, "Memo_Info")), static_cast<QWidget *>(Control<QPushButton>(w, "Button_Copy")),
+                       static_cast<QWidget *>(Control<QPushButton>(w, "Button_Close")), static_cast<QWidget *>(Control<QLineEdit>(w, "Edit_SoftVer"))}) {
         QVERIFY2(!c->accessibleName().isEmpty() && !c->accessibleDescription().isEmpty(), qPrintable(c->objectName()));
     }
 }
@@ -221,7 +221,7 @@ void TestForm::layout()
     auto *w = f.form->findChild<QWidget *>(name);
     QVERIFY(w);
     if (parent == QStringLiteral("GroupBox2"))
-        Part<QTabWidget>(f.form, "PageControl1")->setCurrentIndex(1);
+        Control<QTabWidget>(f.form, "PageControl1")->setCurrentIndex(1);
     QCOMPARE(w->parentWidget()->objectName(), parent);
     if (geometry.y() < 0) {
         QCOMPARE(w->x(), geometry.x());
@@ -249,13 +249,13 @@ void TestForm::tabOrder()
     FormFixture f;
     TForm1 *w = f.form;
     QStringList chain;
-    QWidget *x = Part<DbGrid>(w, "DBGrid1");
+    QWidget *x = Control<DbGrid>(w, "DBGrid1");
     do {
         chain.append(x->objectName());
         x = x->nextInFocusChain();
         while (x->focusPolicy() == Qt::NoFocus || !(x->focusPolicy() & Qt::TabFocus) || x->objectName().isEmpty())
             x = x->nextInFocusChain();
-    } while (x != Part<DbGrid>(w, "DBGrid1") && x != Part<QTabWidget>(w, "PageControl1") && chain.size() < 20);
+    } while (x != Control<DbGrid>(w, "DBGrid1") && x != Control<QTabWidget>(w, "PageControl1") && chain.size() < 20);
     chain.append(x->objectName());
 
     QCOMPARE(chain, (QStringList{"DBGrid1", "Button_Copy", "Button_Refresh", "Button_Search", "searchkeyword", "Memo_Info",
@@ -273,12 +273,12 @@ void TestForm::fontsAreSimplifiedChinese()
                      || info.family() == QStringLiteral("微软雅黑"),
                  qPrintable(widget->objectName() + QLatin1Char(' ') + info.family()));
     };
-    check(Part<QLabel>(w, "Label7"), 13, QStringLiteral("CJK SC"));
-    check(Part<QPushButton>(w, "Button_Search"), 13, QStringLiteral("CJK SC"));
-    check(Part<DbGrid>(w, "DBGrid1"), 19, QStringLiteral("CJK SC"));
-    check(Part<DbGrid>(w, "DBGrid1")->horizontalHeader(), 13, QStringLiteral("CJK SC"));
-    check(Part<QPlainTextEdit>(w, "Memo_Info"), 14, QStringLiteral("Sans CJK SC"));
-    QVERIFY(Part<QStatusBar>(w, "StatusBar1")->font().families().contains(QStringLiteral("Noto Sans CJK SC")));
+    check(Control<QLabel>(w, "Label7"), 13, QStringLiteral("CJK SC"));
+    check(Control<QPushButton>(w, "Button_Search"), 13, QStringLiteral("CJK SC"));
+    check(Control<DbGrid>(w, "DBGrid1"), 19, QStringLiteral("CJK SC"));
+    check(Control<DbGrid>(w, "DBGrid1")->horizontalHeader(), 13, QStringLiteral("CJK SC"));
+    check(Control<QPlainTextEdit>(w, "Memo_Info"), 14, QStringLiteral("Sans CJK SC"));
+    QVERIFY(Control<QStatusBar>(w, "StatusBar1")->font().families().contains(QStringLiteral("Noto Sans CJK SC")));
 }
 
 void TestForm::enterAndEscapePressNothing()
@@ -286,11 +286,11 @@ void TestForm::enterAndEscapePressNothing()
     FormFixture f;
     TForm1 *w = f.form;
     const QString status = w->StatusText();
-    Part<KeywordEdit>(w, "searchkeyword")->setFocus();
-    Part<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("人参"));
-    QTest::keyClick(Part<KeywordEdit>(w, "searchkeyword"), Qt::Key_Return);
-    QTest::keyClick(Part<KeywordEdit>(w, "searchkeyword"), Qt::Key_Enter);
-    QTest::keyClick(Part<KeywordEdit>(w, "searchkeyword"), Qt::Key_Escape);
+    Control<KeywordEdit>(w, "searchkeyword")->setFocus();
+    Control<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("人参"));
+    QTest::keyClick(Control<KeywordEdit>(w, "searchkeyword"), Qt::Key_Return);
+    QTest::keyClick(Control<KeywordEdit>(w, "searchkeyword"), Qt::Key_Enter);
+    QTest::keyClick(Control<KeywordEdit>(w, "searchkeyword"), Qt::Key_Escape);
     QCOMPARE(w->StatusText(), status);
     QVERIFY(f.boxes.isEmpty());
     QVERIFY(w->isVisible());
@@ -319,51 +319,51 @@ void TestForm::search()
     const auto rows = FileRows(DataFilePath());
     int expected = (keyword == QStringLiteral("%") || keyword == QStringLiteral("_")) ? int(rows.size())
                                                                                        : countContaining(rows, keyword);
-    Part<QPlainTextEdit>(w, "Memo_Info")->setPlainText(QStringLiteral("上次的条目"));
+    Control<QPlainTextEdit>(w, "Memo_Info")->setPlainText(QStringLiteral("上次的条目"));
     if (keyword != QStringLiteral("请输入搜索关键词"))
-        Part<KeywordEdit>(w, "searchkeyword")->setText(keyword); // the prompt stays as it is: the box was never touched
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Search"), Qt::LeftButton);
+        Control<KeywordEdit>(w, "searchkeyword")->setText(keyword); // the prompt stays as it is: the box was never touched
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Search"), Qt::LeftButton);
     QCOMPARE(w->StatusText(), listing::SearchCountText(keyword, expected));
     if (expected == 0) {
         QCOMPARE(f.texts(), QStringList{listing::NoMatchMessage});
-        QCOMPARE(Part<DbGrid>(w, "DBGrid1")->model()->rowCount(), rows.size());
+        QCOMPARE(Control<DbGrid>(w, "DBGrid1")->model()->rowCount(), rows.size());
     } else {
         QVERIFY(f.boxes.isEmpty());
-        QCOMPARE(Part<DbGrid>(w, "DBGrid1")->model()->rowCount(), expected);
+        QCOMPARE(Control<DbGrid>(w, "DBGrid1")->model()->rowCount(), expected);
         for (int r = 0; r < expected; ++r) {
             // Fields 1 and 2 are the name and the text of the row although 0 and 2 are hidden.
-            Part<AdoQuery>(w, "ADOQuery1")->SetRecNo(r);
-            QVERIFY(Part<AdoQuery>(w, "ADOQuery1")->FieldAsString(1).contains(keyword, Qt::CaseInsensitive)
-                    || Part<AdoQuery>(w, "ADOQuery1")->FieldAsString(2).contains(keyword, Qt::CaseInsensitive) || expected == rows.size());
+            Control<AdoQuery>(w, "ADOQuery1")->SetRecNo(r);
+            QVERIFY(Control<AdoQuery>(w, "ADOQuery1")->FieldAsString(1).contains(keyword, Qt::CaseInsensitive)
+                    || Control<AdoQuery>(w, "ADOQuery1")->FieldAsString(2).contains(keyword, Qt::CaseInsensitive) || expected == rows.size());
         }
     }
-    QVERIFY(Part<DbGrid>(w, "DBGrid1")->isColumnHidden(0) && Part<DbGrid>(w, "DBGrid1")->isColumnHidden(2));
-    QCOMPARE(Part<DbGrid>(w, "DBGrid1")->columnWidth(1), 300);
-    QCOMPARE(Part<QPlainTextEdit>(w, "Memo_Info")->toPlainText(), QStringLiteral("上次的条目"));
-    QCOMPARE(Part<QLabel>(w, "StatusPanel1")->text(), QString());
+    QVERIFY(Control<DbGrid>(w, "DBGrid1")->isColumnHidden(0) && Control<DbGrid>(w, "DBGrid1")->isColumnHidden(2));
+    QCOMPARE(Control<DbGrid>(w, "DBGrid1")->columnWidth(1), 300);
+    QCOMPARE(Control<QPlainTextEdit>(w, "Memo_Info")->toPlainText(), QStringLiteral("上次的条目"));
+    QCOMPARE(Control<QLabel>(w, "StatusPanel1")->text(), QString());
 
     // Refresh brings back every entry with the same layout.
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Refresh"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Refresh"), Qt::LeftButton);
     QCOMPARE(w->StatusText(), listing::FullListCountText(int(rows.size())));
-    QCOMPARE(Part<DbGrid>(w, "DBGrid1")->model()->rowCount(), rows.size());
-    QVERIFY(Part<DbGrid>(w, "DBGrid1")->isColumnHidden(0) && Part<DbGrid>(w, "DBGrid1")->isColumnHidden(2));
-    QCOMPARE(Part<QPlainTextEdit>(w, "Memo_Info")->toPlainText(), QStringLiteral("上次的条目"));
+    QCOMPARE(Control<DbGrid>(w, "DBGrid1")->model()->rowCount(), rows.size());
+    QVERIFY(Control<DbGrid>(w, "DBGrid1")->isColumnHidden(0) && Control<DbGrid>(w, "DBGrid1")->isColumnHidden(2));
+    QCOMPARE(Control<QPlainTextEdit>(w, "Memo_Info")->toPlainText(), QStringLiteral("上次的条目"));
 }
 
 void TestForm::emptyKeyword()
 {
     FormFixture f;
     TForm1 *w = f.form;
-    Part<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("人参"));
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Search"), Qt::LeftButton);
+    Control<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("人参"));
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Search"), Qt::LeftButton);
     const QString status = w->StatusText();
-    const int rows = Part<DbGrid>(w, "DBGrid1")->model()->rowCount();
-    Part<KeywordEdit>(w, "searchkeyword")->clear();
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Search"), Qt::LeftButton);
+    const int rows = Control<DbGrid>(w, "DBGrid1")->model()->rowCount();
+    Control<KeywordEdit>(w, "searchkeyword")->clear();
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Search"), Qt::LeftButton);
     QCOMPARE(f.texts(), QStringList{listing::EmptyKeywordMessage});
     QCOMPARE(f.boxes[0].caption, QStringLiteral("QuelorinKelvaro"));
     QCOMPARE(w->StatusText(), status);
-    QCOMPARE(Part<DbGrid>(w, "DBGrid1")->model()->rowCount(), rows);
+    QCOMPARE(Control<DbGrid>(w, "DBGrid1")->model()->rowCount(), rows);
 }
 
 void TestForm::noMatchShowsMessageThenFallback()
@@ -376,18 +376,18 @@ void TestForm::noMatchShowsMessageThenFallback()
         QCOMPARE(b.text, listing::NoMatchMessage);
         // While the box is open the empty result shows, without the column layout.
         QCOMPARE(w->StatusText(), listing::SearchCountText(QStringLiteral("不存在的词"), 0));
-        QCOMPARE(Part<DbGrid>(w, "DBGrid1")->model()->columnCount(), 3);
-        QCOMPARE(Part<DbGrid>(w, "DBGrid1")->model()->rowCount(), 1); // the blank row of an empty result
-        QVERIFY(!Part<DbGrid>(w, "DBGrid1")->isColumnHidden(0) && !Part<DbGrid>(w, "DBGrid1")->isColumnHidden(2));
-        QVERIFY(Part<DbGrid>(w, "DBGrid1")->columnWidth(1) > 300);
+        QCOMPARE(Control<DbGrid>(w, "DBGrid1")->model()->columnCount(), 3);
+        QCOMPARE(Control<DbGrid>(w, "DBGrid1")->model()->rowCount(), 1); // the blank row of an empty result
+        QVERIFY(!Control<DbGrid>(w, "DBGrid1")->isColumnHidden(0) && !Control<DbGrid>(w, "DBGrid1")->isColumnHidden(2));
+        QVERIFY(Control<DbGrid>(w, "DBGrid1")->columnWidth(1) > 300);
         checked = true;
     };
-    Part<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("不存在的词"));
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Search"), Qt::LeftButton);
+    Control<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("不存在的词"));
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Search"), Qt::LeftButton);
     QVERIFY(checked);
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->SQL(), QStringList{listing::FallbackStatement});
-    QCOMPARE(Part<DbGrid>(w, "DBGrid1")->model()->rowCount(), all);
-    QVERIFY(Part<DbGrid>(w, "DBGrid1")->isColumnHidden(0) && Part<DbGrid>(w, "DBGrid1")->isColumnHidden(2));
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->SQL(), QStringList{listing::FallbackStatement});
+    QCOMPARE(Control<DbGrid>(w, "DBGrid1")->model()->rowCount(), all);
+    QVERIFY(Control<DbGrid>(w, "DBGrid1")->isColumnHidden(0) && Control<DbGrid>(w, "DBGrid1")->isColumnHidden(2));
     QCOMPARE(w->StatusText(), listing::SearchCountText(QStringLiteral("不存在的词"), 0));
 }
 
@@ -395,12 +395,12 @@ void TestForm::keywordBoxClears()
 {
     FormFixture f;
     TForm1 *w = f.form;
-    Part<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("甘草"));
-    QTest::mouseClick(Part<KeywordEdit>(w, "searchkeyword"), Qt::LeftButton, {}, QPoint(30, 10));
-    QCOMPARE(Part<KeywordEdit>(w, "searchkeyword")->text(), QString());
-    Part<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("甘草"));
-    QTest::mouseDClick(Part<KeywordEdit>(w, "searchkeyword"), Qt::LeftButton, {}, QPoint(30, 10));
-    QCOMPARE(Part<KeywordEdit>(w, "searchkeyword")->text(), QString());
+    Control<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("甘草"));
+    QTest::mouseClick(Control<KeywordEdit>(w, "searchkeyword"), Qt::LeftButton, {}, QPoint(30, 10));
+    QCOMPARE(Control<KeywordEdit>(w, "searchkeyword")->text(), QString());
+    Control<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("甘草"));
+    QTest::mouseDClick(Control<KeywordEdit>(w, "searchkeyword"), Qt::LeftButton, {}, QPoint(30, 10));
+    QCOMPARE(Control<KeywordEdit>(w, "searchkeyword")->text(), QString());
 }
 
 void TestForm::wheel_data()
@@ -424,21 +424,21 @@ void TestForm::wheel()
     QFETCH(int, moved);
     FormFixture f;
     TForm1 *w = f.form;
-    Part<AdoQuery>(w, "ADOQuery1")->SetRecNo(10);
-    Part<QPlainTextEdit>(w, "Memo_Info")->setPlainText(QStringLiteral("原样"));
+    Control<AdoQuery>(w, "ADOQuery1")->SetRecNo(10);
+    Control<QPlainTextEdit>(w, "Memo_Info")->setPlainText(QStringLiteral("原样"));
     const QString status = w->StatusText();
-    const int scroll = Part<DbGrid>(w, "DBGrid1")->verticalScrollBar()->value();
+    const int scroll = Control<DbGrid>(w, "DBGrid1")->verticalScrollBar()->value();
     for (int d : deltas)
-        ::wheel(Part<DbGrid>(w, "DBGrid1")->viewport(), d, Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->RecNo(), 10 + moved);
-    QCOMPARE(Part<DbGrid>(w, "DBGrid1")->currentIndex().row(), 10 + moved);
-    QCOMPARE(Part<QPlainTextEdit>(w, "Memo_Info")->toPlainText(), QStringLiteral("原样"));
+        ::wheel(Control<DbGrid>(w, "DBGrid1")->viewport(), d, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecNo(), 10 + moved);
+    QCOMPARE(Control<DbGrid>(w, "DBGrid1")->currentIndex().row(), 10 + moved);
+    QCOMPARE(Control<QPlainTextEdit>(w, "Memo_Info")->toPlainText(), QStringLiteral("原样"));
     QCOMPARE(w->StatusText(), status);
     Q_UNUSED(scroll);
     // Touchpad gestures open and close with empty events: those move nothing.
-    ::wheel(Part<DbGrid>(w, "DBGrid1")->viewport(), 0, Qt::NoModifier, Qt::ScrollBegin);
-    ::wheel(Part<DbGrid>(w, "DBGrid1")->viewport(), 0, Qt::NoModifier, Qt::ScrollEnd);
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->RecNo(), 10 + moved);
+    ::wheel(Control<DbGrid>(w, "DBGrid1")->viewport(), 0, Qt::NoModifier, Qt::ScrollBegin);
+    ::wheel(Control<DbGrid>(w, "DBGrid1")->viewport(), 0, Qt::NoModifier, Qt::ScrollEnd);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecNo(), 10 + moved);
     QVERIFY(f.boxes.isEmpty());
 }
 
@@ -446,30 +446,30 @@ void TestForm::wheelAtTheEndsAndOnAnEmptyResult()
 {
     FormFixture f;
     TForm1 *w = f.form;
-    const int last = Part<AdoQuery>(w, "ADOQuery1")->RecordCount() - 1;
-    ::wheel(Part<DbGrid>(w, "DBGrid1")->viewport(), 120);
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->RecNo(), 0);
-    Part<AdoQuery>(w, "ADOQuery1")->SetRecNo(last);
-    ::wheel(Part<DbGrid>(w, "DBGrid1")->viewport(), -120);
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->RecNo(), last);
-    QCOMPARE(Part<DbGrid>(w, "DBGrid1")->currentIndex().row(), last);
+    const int last = Control<AdoQuery>(w, "ADOQuery1")->RecordCount() - 1;
+    ::wheel(Control<DbGrid>(w, "DBGrid1")->viewport(), 120);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecNo(), 0);
+    Control<AdoQuery>(w, "ADOQuery1")->SetRecNo(last);
+    ::wheel(Control<DbGrid>(w, "DBGrid1")->viewport(), -120);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecNo(), last);
+    QCOMPARE(Control<DbGrid>(w, "DBGrid1")->currentIndex().row(), last);
     // Over the scroll bar and the title row as well: the whole list takes the wheel.
-    Part<AdoQuery>(w, "ADOQuery1")->SetRecNo(5);
-    ::wheel(Part<DbGrid>(w, "DBGrid1")->verticalScrollBar(), -120);
-    ::wheel(Part<DbGrid>(w, "DBGrid1")->horizontalHeader(), -120);
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->RecNo(), 7);
+    Control<AdoQuery>(w, "ADOQuery1")->SetRecNo(5);
+    ::wheel(Control<DbGrid>(w, "DBGrid1")->verticalScrollBar(), -120);
+    ::wheel(Control<DbGrid>(w, "DBGrid1")->horizontalHeader(), -120);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecNo(), 7);
     // An empty result (a search shows it until the no-match box is closed).
     f.onBox = [&](const dialogs::Box &) {
-        ::wheel(Part<DbGrid>(w, "DBGrid1")->viewport(), -120);
-        ::wheel(Part<DbGrid>(w, "DBGrid1")->viewport(), 120);
+        ::wheel(Control<DbGrid>(w, "DBGrid1")->viewport(), -120);
+        ::wheel(Control<DbGrid>(w, "DBGrid1")->viewport(), 120);
     };
-    Part<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("不存在的词"));
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Search"), Qt::LeftButton);
+    Control<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("不存在的词"));
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Search"), Qt::LeftButton);
     QCOMPARE(f.texts(), QStringList{listing::NoMatchMessage});
     // A closed query: the error is reported and the window goes on.
     f.onBox = nullptr;
-    Part<AdoQuery>(w, "ADOQuery1")->Close();
-    ::wheel(Part<DbGrid>(w, "DBGrid1")->viewport(), -120);
+    Control<AdoQuery>(w, "ADOQuery1")->Close();
+    ::wheel(Control<DbGrid>(w, "DBGrid1")->viewport(), -120);
     QCOMPARE(f.boxes.size(), 2);
     QCOMPARE(f.boxes[1].icon, dialogs::Icon::Error);
     QCOMPARE(f.boxes[1].text, QStringLiteral("ADOQuery1: Cannot perform this operation on a closed dataset."));
@@ -480,21 +480,21 @@ void TestForm::cellClickShowsTheEntry()
     FormFixture f;
     TForm1 *w = f.form;
     const auto rows = FileRows(DataFilePath());
-    QTest::mouseClick(Part<DbGrid>(w, "DBGrid1")->viewport(), Qt::LeftButton, {}, cellCentre(Part<DbGrid>(w, "DBGrid1"), 2, 1));
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->RecNo(), 2);
+    QTest::mouseClick(Control<DbGrid>(w, "DBGrid1")->viewport(), Qt::LeftButton, {}, cellCentre(Control<DbGrid>(w, "DBGrid1"), 2, 1));
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecNo(), 2);
     const QString expected = ComposeDetailsText(rows[2][1], rows[2][2], settings::SourceSiteHost(), settings::CreditLabel());
-    QCOMPARE(TForm1::MemoText(Part<QPlainTextEdit>(w, "Memo_Info")), expected);
+    QCOMPARE(TForm1::MemoText(Control<QPlainTextEdit>(w, "Memo_Info")), expected);
     QVERIFY(expected.startsWith(rows[2][1] + QStringLiteral("\r\n")));
     // Another row's name shows that row.
-    QTest::mouseClick(Part<DbGrid>(w, "DBGrid1")->viewport(), Qt::LeftButton, {}, cellCentre(Part<DbGrid>(w, "DBGrid1"), 0, 1));
-    QCOMPARE(TForm1::MemoText(Part<QPlainTextEdit>(w, "Memo_Info")),
+    QTest::mouseClick(Control<DbGrid>(w, "DBGrid1")->viewport(), Qt::LeftButton, {}, cellCentre(Control<DbGrid>(w, "DBGrid1"), 0, 1));
+    QCOMPARE(TForm1::MemoText(Control<QPlainTextEdit>(w, "Memo_Info")),
              ComposeDetailsText(rows[0][1], rows[0][2], settings::SourceSiteHost(), settings::CreditLabel()));
     // A second click on the current cell opens its editor and leaves the pane alone.
-    const QString shown = Part<QPlainTextEdit>(w, "Memo_Info")->toPlainText();
-    Part<QPlainTextEdit>(w, "Memo_Info")->setPlainText(QStringLiteral("手改"));
-    QTest::mouseClick(Part<DbGrid>(w, "DBGrid1")->viewport(), Qt::LeftButton, {}, cellCentre(Part<DbGrid>(w, "DBGrid1"), 0, 1));
-    QTRY_VERIFY(Part<DbGrid>(w, "DBGrid1")->editing());
-    QCOMPARE(Part<QPlainTextEdit>(w, "Memo_Info")->toPlainText(), QStringLiteral("手改"));
+    const QString shown = Control<QPlainTextEdit>(w, "Memo_Info")->toPlainText();
+    Control<QPlainTextEdit>(w, "Memo_Info")->setPlainText(QStringLiteral("手改"));
+    QTest::mouseClick(Control<DbGrid>(w, "DBGrid1")->viewport(), Qt::LeftButton, {}, cellCentre(Control<DbGrid>(w, "DBGrid1"), 0, 1));
+    QTRY_VERIFY(Control<DbGrid>(w, "DBGrid1")->editing());
+    QCOMPARE(Control<QPlainTextEdit>(w, "Memo_Info")->toPlainText(), QStringLiteral("手改"));
     Q_UNUSED(shown);
 }
 
@@ -502,15 +502,15 @@ void TestForm::otherMouseAndKeyInputLeavesThePane()
 {
     FormFixture f;
     TForm1 *w = f.form;
-    DbGrid *g = Part<DbGrid>(w, "DBGrid1");
-    Part<QPlainTextEdit>(w, "Memo_Info")->setPlainText(QStringLiteral("不变"));
+    DbGrid *g = Control<DbGrid>(w, "DBGrid1");
+    Control<QPlainTextEdit>(w, "Memo_Info")->setPlainText(QStringLiteral("不变"));
     // Right button: the row becomes current, nothing else.
     QTest::mouseClick(g->viewport(), Qt::RightButton, {}, cellCentre(g, 3, 1));
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->RecNo(), 3);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecNo(), 3);
     // The indicator column moves the row too.
     QTest::mouseClick(g->verticalHeader()->viewport(), Qt::LeftButton, {},
                       QPoint(5, g->visualRect(g->model()->index(4, 1)).center().y()));
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->RecNo(), 4);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecNo(), 4);
     // Title row and the empty area beside the rows.
     QTest::mouseClick(g->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(g->viewport()->width() - 5, 10));
@@ -519,9 +519,9 @@ void TestForm::otherMouseAndKeyInputLeavesThePane()
     QTest::keyClick(g, Qt::Key_Down);
     QTest::keyClick(g, Qt::Key_Down);
     ::wheel(g->viewport(), -120);
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->RecNo(), 7);
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Refresh"), Qt::LeftButton);
-    QCOMPARE(Part<QPlainTextEdit>(w, "Memo_Info")->toPlainText(), QStringLiteral("不变"));
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecNo(), 7);
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Refresh"), Qt::LeftButton);
+    QCOMPARE(Control<QPlainTextEdit>(w, "Memo_Info")->toPlainText(), QStringLiteral("不变"));
     QVERIFY(f.boxes.isEmpty());
 }
 
@@ -531,30 +531,30 @@ void TestForm::copy()
     TForm1 *w = f.form;
     QClipboard *clip = QGuiApplication::clipboard();
     clip->setText(QStringLiteral("旧内容"));
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
     QCOMPARE(f.texts(), QStringList{QStringLiteral("请选择一条信息再复制！")});
     QCOMPARE(clip->text(), QStringLiteral("旧内容"));
 
-    QTest::mouseClick(Part<DbGrid>(w, "DBGrid1")->viewport(), Qt::LeftButton, {}, cellCentre(Part<DbGrid>(w, "DBGrid1"), 1, 1));
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
+    QTest::mouseClick(Control<DbGrid>(w, "DBGrid1")->viewport(), Qt::LeftButton, {}, cellCentre(Control<DbGrid>(w, "DBGrid1"), 1, 1));
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
     QCOMPARE(f.texts().last(), QStringLiteral("该信息已经拷贝到剪切板."));
-    QCOMPARE(clip->text(), TForm1::MemoText(Part<QPlainTextEdit>(w, "Memo_Info")));
+    QCOMPARE(clip->text(), TForm1::MemoText(Control<QPlainTextEdit>(w, "Memo_Info")));
     QVERIFY(clip->text().contains(QStringLiteral("\r\n")));
     QVERIFY(!clip->text().contains(QRegularExpression(QStringLiteral("[^\\r]\\n"))));
-    QCOMPARE(Part<QPlainTextEdit>(w, "Memo_Info")->textCursor().selectedText().size(), Part<QPlainTextEdit>(w, "Memo_Info")->toPlainText().size());
+    QCOMPARE(Control<QPlainTextEdit>(w, "Memo_Info")->textCursor().selectedText().size(), Control<QPlainTextEdit>(w, "Memo_Info")->toPlainText().size());
 
     // The user's own edit is what is copied; a lone line break is still text.
-    Part<QPlainTextEdit>(w, "Memo_Info")->setPlainText(QStringLiteral("自己写的\n第二行"));
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
+    Control<QPlainTextEdit>(w, "Memo_Info")->setPlainText(QStringLiteral("自己写的\n第二行"));
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
     QCOMPARE(clip->text(), QStringLiteral("自己写的\r\n第二行"));
-    Part<QPlainTextEdit>(w, "Memo_Info")->setPlainText(QStringLiteral("\n"));
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
+    Control<QPlainTextEdit>(w, "Memo_Info")->setPlainText(QStringLiteral("\n"));
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
     QCOMPARE(clip->text(), QStringLiteral("\r\n"));
 
-    Part<QPlainTextEdit>(w, "Memo_Info")->selectAll();
-    QTest::keyClick(Part<QPlainTextEdit>(w, "Memo_Info"), Qt::Key_Delete);
-    QTest::keyClick(Part<QPlainTextEdit>(w, "Memo_Info"), Qt::Key_Backspace);
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
+    Control<QPlainTextEdit>(w, "Memo_Info")->selectAll();
+    QTest::keyClick(Control<QPlainTextEdit>(w, "Memo_Info"), Qt::Key_Delete);
+    QTest::keyClick(Control<QPlainTextEdit>(w, "Memo_Info"), Qt::Key_Backspace);
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
     QCOMPARE(f.texts().last(), QStringLiteral("请选择一条信息再复制！"));
     QCOMPARE(clip->text(), QStringLiteral("\r\n"));
 }
@@ -567,20 +567,20 @@ void TestForm::links()
     const UrlOpener saved = PageOpener();
     PageOpener() = [&](const QString &a) { opened.append(a); };
     const QString web = ComposePageAddress(settings::WebsiteHost(), QStringLiteral("1.4.20160122"));
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Web"), Qt::LeftButton);
-    QTest::mouseClick(Part<ClickLabel>(w, "Image1"), Qt::LeftButton, {}, QPoint(100, 100));
-    Part<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
-    QTest::mouseClick(Part<ClickLabel>(w, "Label3"), Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Updata"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Web"), Qt::LeftButton);
+    QTest::mouseClick(Control<ClickLabel>(w, "Image1"), Qt::LeftButton, {}, QPoint(100, 100));
+    Control<QTabWidget>(w, "PageControl1")->setCurrentIndex(1);
+    QTest::mouseClick(Control<ClickLabel>(w, "Label3"), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Updata"), Qt::LeftButton);
     QCOMPARE(opened, (QStringList{web, web, web, ComposePageAddress(settings::UpdateHost(), QStringLiteral("1.4.20160122"))}));
     QCOMPARE(opened[0], QStringLiteral("http://") + settings::WebsiteHost() + QStringLiteral("/?v=Kelvaro1.4.20160122"));
 
-    Part<QLineEdit>(w, "Edit_SoftVer")->setText(QStringLiteral(" 2.0 测试&x"));
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Updata"), Qt::LeftButton);
+    Control<QLineEdit>(w, "Edit_SoftVer")->setText(QStringLiteral(" 2.0 测试&x"));
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Updata"), Qt::LeftButton);
     QCOMPARE(opened.last(), QStringLiteral("http://") + settings::UpdateHost() + QStringLiteral("/?v=Kelvaro 2.0 测试&x"));
     QCOMPARE(w->windowTitle(), QStringLiteral("QuelorinKelvaro查询1.4.20160122"));
-    Part<QLineEdit>(w, "Edit_SoftVer")->clear();
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Web"), Qt::LeftButton);
+    Control<QLineEdit>(w, "Edit_SoftVer")->clear();
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Web"), Qt::LeftButton);
     QVERIFY(opened.last().endsWith(QStringLiteral("/?v=Kelvaro")));
     PageOpener() = saved;
     QVERIFY(f.boxes.isEmpty());
@@ -590,32 +590,32 @@ void TestForm::gridEditReachesTheFileAndIsGoneAfterRestart()
 {
     FormFixture f;
     TForm1 *w = f.form;
-    DbGrid *g = Part<DbGrid>(w, "DBGrid1");
+    DbGrid *g = Control<DbGrid>(w, "DBGrid1");
     const QString original = FileRows(DataFilePath())[0][1];
     QLineEdit *editor = OpenNameEditor(g, 0);
     QVERIFY(editor);
     editor->setText(QStringLiteral("改过的名字"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE(Part<AdoQuery>(w, "ADOQuery1")->state(), AdoQuery::State::Edit); // the editor commits on the next turn of the loop
+    QTRY_COMPARE(Control<AdoQuery>(w, "ADOQuery1")->state(), AdoQuery::State::Edit); // the editor commits on the next turn of the loop
     QTest::keyClick(g, Qt::Key_Down); // moving on posts the row
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->state(), AdoQuery::State::Browse);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->state(), AdoQuery::State::Browse);
     QCOMPARE(FileRows(DataFilePath())[0][1], QStringLiteral("改过的名字"));
     f.stop();
     QVERIFY(!QFile::exists(DataFilePath()));
     f.start();
     QCOMPARE(FileRows(DataFilePath())[0][1], original);
-    QCOMPARE(Part<DbGrid>(f.form, "DBGrid1")->model()->index(0, 1).data().toString(), original);
+    QCOMPARE(Control<DbGrid>(f.form, "DBGrid1")->model()->index(0, 1).data().toString(), original);
 }
 
 void TestForm::ctrlDeleteAsksFirst()
 {
     FormFixture f;
     TForm1 *w = f.form;
-    DbGrid *g = Part<DbGrid>(w, "DBGrid1");
-    const int all = Part<AdoQuery>(w, "ADOQuery1")->RecordCount();
+    DbGrid *g = Control<DbGrid>(w, "DBGrid1");
+    const int all = Control<AdoQuery>(w, "ADOQuery1")->RecordCount();
     g->setFocus();
     g->setCurrentIndex(g->model()->index(3, 1));
-    const QString doomed = Part<AdoQuery>(w, "ADOQuery1")->FieldAsString(1);
+    const QString doomed = Control<AdoQuery>(w, "ADOQuery1")->FieldAsString(1);
     f.confirmAnswer = false;
     QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(f.questions, QStringList{QStringLiteral("Delete record?")});
@@ -627,19 +627,19 @@ void TestForm::ctrlDeleteAsksFirst()
     QCOMPARE(rows.size(), all - 1);
     for (const auto &r : rows)
         QVERIFY(r[1] != doomed);
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->RecordCount(), all - 1);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecordCount(), all - 1);
     // Insert and Down past the last row add a row; one left empty goes when the focus leaves.
     QTest::keyClick(g, Qt::Key_Insert);
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->state(), AdoQuery::State::Insert);
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->RecordCount(), all);
-    Part<KeywordEdit>(w, "searchkeyword")->setFocus();
-    QTRY_COMPARE(Part<AdoQuery>(w, "ADOQuery1")->state(), AdoQuery::State::Browse);
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->RecordCount(), all - 1);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->state(), AdoQuery::State::Insert);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecordCount(), all);
+    Control<KeywordEdit>(w, "searchkeyword")->setFocus();
+    QTRY_COMPARE(Control<AdoQuery>(w, "ADOQuery1")->state(), AdoQuery::State::Browse);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecordCount(), all - 1);
     g->setFocus();
     g->setCurrentIndex(g->model()->index(all - 2, 1));
     QTest::keyClick(g, Qt::Key_Down);
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->state(), AdoQuery::State::Insert);
-    QCOMPARE(Part<AdoQuery>(w, "ADOQuery1")->RecNo(), all - 1);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->state(), AdoQuery::State::Insert);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecNo(), all - 1);
     QVERIFY(f.boxes.isEmpty());
 }
 
@@ -671,7 +671,7 @@ void TestForm::secondCopyAndKilledCopy()
                  qPrintable(second.texts()[0]));
         QCOMPARE(second.boxes[0].icon, dialogs::Icon::Error);
         QCOMPARE(second.form->windowTitle(), QStringLiteral("QuelorinKelvaro查询1.4.20160122"));
-        QCOMPARE(Part<DbGrid>(second.form, "DBGrid1")->model()->columnCount(), 0);
+        QCOMPARE(Control<DbGrid>(second.form, "DBGrid1")->model()->columnCount(), 0);
         QCOMPARE(second.form->StatusText(), QString());
         QVERIFY(second.form->isVisible());
         second.stop();

@@ -2,7 +2,7 @@
 #include "ui/DbGrid.h"
 #include "data/Deployment.h"
 #include "testsupport/FormFixture.h"
-#include "testsupport/FormParts.h"
+#include "testsupport/FormControls.h"
 #include "ui/Unit1.h"
 #include "testsupport/WheelEvents.h"
 #include "testsupport/ScopedEnv.h"
@@ -78,17 +78,17 @@ void TestMissingResources::missingDatabase()
     f.boxes.removeFirst();
     QVERIFY(w->isVisible());
     QCOMPARE(w->windowTitle(), QStringLiteral("QuelorinKelvaro查询1.4.20160122"));
-    QCOMPARE(Part<DbGrid>(w, "DBGrid1")->model()->columnCount(), 0);
+    QCOMPARE(Control<DbGrid>(w, "DBGrid1")->model()->columnCount(), 0);
     QCOMPARE(w->StatusText(), QString());
     QVERIFY(!QFile::exists(DataFilePath()));
     // The wheel keeps the list's own handling: nothing reports a closed query.
-    WheelDown(Part<DbGrid>(w, "DBGrid1")->viewport());
+    WheelDown(Control<DbGrid>(w, "DBGrid1")->viewport());
     QCOMPARE(f.boxes.size(), 1);
     // Every control still works: a refresh tries again and reports the cause.
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Refresh"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Refresh"), Qt::LeftButton);
     QCOMPARE(f.boxes.size(), 2);
     QCOMPARE(f.boxes[1].icon, dialogs::Icon::Error);
-    QTest::mouseClick(Part<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
     QCOMPARE(f.texts().last(), QStringLiteral("请选择一条信息再复制！"));
     f.stop();
     QCOMPARE(f.boxes.size(), 3);

@@ -3,7 +3,7 @@
 // child reports what it showed.
 #include "data/AdoQuery.h"
 #include "testsupport/FormFixture.h"
-#include "testsupport/FormParts.h"
+#include "testsupport/FormControls.h"
 #include "ui/DbGrid.h"
 #include "ui/Unit1.h"
 #include "ui/Scaling.h"
@@ -60,25 +60,25 @@ int reportWindow(int argc, char **argv)
     o[QStringLiteral("dpr")] = w->devicePixelRatioF();
     o[QStringLiteral("zoom")] = w->zoom();
     o[QStringLiteral("fontPx")] = w->font().pixelSize();
-    o[QStringLiteral("gridPx")] = Part<DbGrid>(w, "DBGrid1")->font().pixelSize();
-    o[QStringLiteral("columnWidth")] = Part<DbGrid>(w, "DBGrid1")->columnWidth(1);
+    o[QStringLiteral("gridPx")] = Control<DbGrid>(w, "DBGrid1")->font().pixelSize();
+    o[QStringLiteral("columnWidth")] = Control<DbGrid>(w, "DBGrid1")->columnWidth(1);
     QJsonArray outside;
-    for (QWidget *c : {static_cast<QWidget *>(Part<QPushButton>(w, "Button_Close")), static_cast<QWidget *>(Part<QPushButton>(w, "Button_Web")),
-                       static_cast<QWidget *>(Part<QPushButton>(w, "Button_Updata")), static_cast<QWidget *>(Part<QStatusBar>(w, "StatusBar1")),
-                       static_cast<QWidget *>(Part<QTabWidget>(w, "PageControl1")), static_cast<QWidget *>(Part<ClickLabel>(w, "Image1"))}) {
+    for (QWidget *c : {static_cast<QWidget *>(Control<QPushButton>(w, "Button_Close")), static_cast<QWidget *>(Control<QPushButton>(w, "Button_Web")),
+                       static_cast<QWidget *>(Control<QPushButton>(w, "Button_Updata")), static_cast<QWidget *>(Control<QStatusBar>(w, "StatusBar1")),
+                       static_cast<QWidget *>(Control<QTabWidget>(w, "PageControl1")), static_cast<QWidget *>(Control<ClickLabel>(w, "Image1"))}) {
         if (!w->rect().contains(c->geometry()))
             outside.append(c->objectName());
     }
-    for (QWidget *c : Part<QGroupBox>(w, "GroupBox1")->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (!Part<QGroupBox>(w, "GroupBox1")->rect().contains(c->geometry()))
+    for (QWidget *c : Control<QGroupBox>(w, "GroupBox1")->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!Control<QGroupBox>(w, "GroupBox1")->rect().contains(c->geometry()))
             outside.append(c->objectName());
     }
     o[QStringLiteral("outside")] = outside;
     int whole = 0;
     for (int r = 0; r < 12; ++r)
-        whole += Part<DbGrid>(w, "DBGrid1")->viewport()->rect().contains(Part<DbGrid>(w, "DBGrid1")->visualRect(Part<DbGrid>(w, "DBGrid1")->model()->index(r, 1))) ? 1 : 0;
+        whole += Control<DbGrid>(w, "DBGrid1")->viewport()->rect().contains(Control<DbGrid>(w, "DBGrid1")->visualRect(Control<DbGrid>(w, "DBGrid1")->model()->index(r, 1))) ? 1 : 0;
     o[QStringLiteral("wholeRows")] = whole;
-    o[QStringLiteral("portraitDpr")] = Part<QLabel>(w, "Image2")->pixmap().devicePixelRatio();
+    o[QStringLiteral("portraitDpr")] = Control<QLabel>(w, "Image2")->pixmap().devicePixelRatio();
     o[QStringLiteral("boxes")] = QJsonArray::fromStringList(boxes);
     std::fputs(QJsonDocument(o).toJson(QJsonDocument::Compact).constData(), stdout);
     std::fflush(stdout);

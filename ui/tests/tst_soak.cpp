@@ -4,7 +4,7 @@
 #include "ui/DbGrid.h"
 #include "data/Deployment.h"
 #include "testsupport/TestFiles.h"
-#include "testsupport/FormParts.h"
+#include "testsupport/FormControls.h"
 #include "testsupport/FormFixture.h"
 #include "ui/Unit1.h"
 #include "testsupport/WheelEvents.h"
@@ -56,7 +56,7 @@ void TestSoak::mixedActions()
 {
     FormFixture f;
     TForm1 *w = f.form;
-    DbGrid *g = Part<DbGrid>(w, "DBGrid1");
+    DbGrid *g = Control<DbGrid>(w, "DBGrid1");
     const QStringList keywords{QStringLiteral("人参"), QStringLiteral("主治"), QStringLiteral("br"), QStringLiteral("%"),
                                QStringLiteral("无此词条"), QStringLiteral("'"), QStringLiteral("_"), QStringLiteral("甘")};
     QRandomGenerator rng(765);
@@ -69,11 +69,11 @@ void TestSoak::mixedActions()
         }
         switch (rng.bounded(5)) {
         case 0:
-            Part<KeywordEdit>(w, "searchkeyword")->setText(keywords.at(rng.bounded(keywords.size())));
-            Part<QPushButton>(w, "Button_Search")->click();
+            Control<KeywordEdit>(w, "searchkeyword")->setText(keywords.at(rng.bounded(keywords.size())));
+            Control<QPushButton>(w, "Button_Search")->click();
             break;
         case 1:
-            Part<QPushButton>(w, "Button_Refresh")->click();
+            Control<QPushButton>(w, "Button_Refresh")->click();
             break;
         case 2: {
             const int row = rng.bounded(g->model()->rowCount());
@@ -86,7 +86,7 @@ void TestSoak::mixedActions()
             break;
         }
         default:
-            Part<QPushButton>(w, "Button_Copy")->click();
+            Control<QPushButton>(w, "Button_Copy")->click();
         }
         if (i % 50 == 0)
             QCoreApplication::processEvents();
