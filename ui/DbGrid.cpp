@@ -179,6 +179,19 @@ void DbGrid::showDefaultColumns()
     }
 }
 
+void DbGrid::applyColumnLayout(int nameWidth)
+{
+    // Touched only when they differ: a listing that kept its columns lays out nothing again.
+    for (int hidden : {0, 2}) {
+        if (!isColumnHidden(hidden))
+            setColumnHidden(hidden, true);
+    }
+    if (columnWidth(1) != nameWidth)
+        setColumnWidth(1, nameWidth);
+    // The current cell goes to the name: keys and typing act on what the list shows.
+    followCurrentRecord();
+}
+
 void DbGrid::rebuildColumns()
 {
     sizeRowsToFont();

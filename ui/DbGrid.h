@@ -55,6 +55,9 @@ public:
     void followCurrentRecord();
     // Every column shown, each at its field's default width, as a new listing lays them out.
     void showDefaultColumns();
+    // The list's own layout: key and text hidden, the name `nameWidth` pixels wide, the current
+    // cell on the name.
+    void applyColumnLayout(int nameWidth);
     // From now on each wheel event over any part of the list, a cell editor included, moves the
     // current record by one row: toward the user the next one. Installed once.
     void installWheelNavigation();

@@ -8,11 +8,11 @@
 #include "lookup/Lookup.h"
 #include "settings/BuildSettings.h"
 #include "text/Copy.h"
-#include "text/KeywordMatches.h"
 #include "ui/ClickableControls.h"
 #include "ui/DbGrid.h"
+#include "ui/DetailsPane.h"
 #include "ui/Dialogs.h"
-#include "ui/Fonts.h"
+#include "ui/FormLayout.h"
 #include "ui/Scaling.h"
 
 #include <QClipboard>
@@ -20,16 +20,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-#include <algorithm>
-
 TForm1 *Form1 = nullptr;
-
-namespace {
-
-// The text the pane was last given, to copy exactly while the pane still shows it.
-const char *const kPaneSource = "qkPaneSource";
-
-} // namespace
 
 TForm1::TForm1(QWidget *parent) : TForm1(std::make_unique<Lookup>(), parent) {}
 
@@ -113,31 +104,6 @@ void TForm1::buildLayout()
     PageControl1->setCurrentIndex(0);
 }
 
-void TForm1::applyFonts()
-{
-    // Designer cannot hold a list of fallback faces, so the fonts of the layout ("宋体" 13px,
-    // "微软雅黑" 14px, each followed by Simplified Chinese faces) are set here. Sizes are logical
-    // pixels: they grow with the screen's device pixel ratio and with the zoom.
-    const auto px = [this](int size) { return std::max(1, scaling::Zoomed(size, zoom())); };
-    setFont(fonts::Song(px(13)));
-    DBGrid1->setFont(fonts::Song(px(19)));
-    DBGrid1->horizontalHeader()->setFont(fonts::Song(px(13)));
-    DBGrid1->verticalHeader()->setFont(fonts::Song(px(11)));
-    Memo_Info->setFont(fonts::YaHei(px(14)));
-    QFont status = fonts::StatusFont();
-    status.setPixelSize(px(status.pixelSize()));
-    StatusBar1->setFont(status);
-    // The window font, set on each control that has no font of its own: inheritance through the
-    // page control is not reliable once a style sheet polishes the pages.
-    const QList<QWidget *> ownFont{DBGrid1, Memo_Info, StatusBar1};
-    for (QWidget *child : findChildren<QWidget *>()) {
-        const bool own = std::any_of(ownFont.begin(), ownFont.end(),
-                                     [child](QWidget *o) { return o == child || o->isAncestorOf(child); });
-        if (!own)
-            child->setFont(font());
-    }
-}
-
 double TForm1::zoom() const
 {
     return m_layout->zoom();
@@ -146,39 +112,13 @@ double TForm1::zoom() const
 void TForm1::applyZoom(double zoom)
 {
     m_layout->setZoom(zoom);
-    applyFonts();
+    formlayout::ApplyFonts(this, *ui, zoom);
     StatusPanel0->setFixedWidth(scaling::Zoomed(300, zoom));
     StatusPanel1->setFixedWidth(scaling::Zoomed(150, zoom));
-    // The portrait is drawn at its own size, cut off where it does not fit; on a scaled screen it
-    // is resampled once to the device's pixels instead of being stretched when painted.
-    QPixmap portrait(QStringLiteral(":/images/portrait.jpg"));
-    const double dpr = devicePixelRatioF();
-    if (!portrait.isNull() && (zoom != 1.0 || dpr != 1.0)) {
-        portrait = portrait.scaled(portrait.size() * zoom * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        portrait.setDevicePixelRatio(dpr);
-    }
-    Image2->setPixmap(portrait);
+    formlayout::ApplyPortrait(Image2, zoom);
     if (ADOQuery1 && ADOQuery1->Active())
-        applyColumnLayout();
-    placeLabels();
-}
-
-void TForm1::placeLabels()
-{
-    for (QLabel *l : {Label1, Label2, static_cast<QLabel *>(Label3), Label7}) {
-        l->ensurePolished();
-        l->resize(l->sizeHint());
-    }
-    // The disclaimer sits in the gap between the list and the details pane, touching neither.
-    const int gapTop = DBGrid1->geometry().bottom() + 1;
-    const int gapBottom = Memo_Info->y();
-    const int y = gapTop + std::max(0, (gapBottom - gapTop - Label7->height()) / 2);
-    Label7->move(Label7->x(), std::min(y, gapBottom - Label7->height()));
-    // The version's caption on the line of the field's text.
-    Edit_SoftVer->ensurePolished();
-    const QRect caret = Edit_SoftVer->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    const int textMiddle = Edit_SoftVer->y() + caret.center().y();
-    Label2->move(Label2->x(), textMiddle - (Label2->height() - 1) / 2);
+        DBGrid1->applyColumnLayout(scaling::Zoomed(300, zoom));
+    formlayout::PlaceLabels(*ui);
 }
 
 void TForm1::bindEvents()
@@ -251,7 +191,7 @@ void TForm1::fitToScreen(bool onlyIfOutside)
     if (*fit != zoom())
         applyZoom(*fit);
     else
-        placeLabels();
+        formlayout::PlaceLabels(*ui);
     m_layout->centre();
 }
 
@@ -265,24 +205,10 @@ QString TForm1::StatusText() const
     return StatusPanel0->text();
 }
 
-void TForm1::applyColumnLayout()
-{
-    // Touched only when they differ: a listing that kept its columns lays out nothing again.
-    for (int hidden : {0, 2}) {
-        if (!DBGrid1->isColumnHidden(hidden))
-            DBGrid1->setColumnHidden(hidden, true);
-    }
-    const int nameWidth = scaling::Zoomed(300, zoom());
-    if (DBGrid1->columnWidth(1) != nameWidth)
-        DBGrid1->setColumnWidth(1, nameWidth);
-    // The current cell goes to the name: keys and typing act on what the list shows.
-    DBGrid1->followCurrentRecord();
-}
-
 void TForm1::layOutColumns(ColumnLayout layout)
 {
     if (layout == ColumnLayout::Apply) {
-        applyColumnLayout();
+        DBGrid1->applyColumnLayout(scaling::Zoomed(300, zoom()));
     } else if (ADOQuery1->Eof()) {
         // An empty result stays on screen while the no-match box is open: it shows the columns
         // as a new listing lays them out. Any other result is laid out before it is painted.
@@ -312,7 +238,7 @@ void TForm1::Button_SearchClick()
     case Lookup::Search::Matched:
         break;
     }
-    applyColumnLayout();
+    DBGrid1->applyColumnLayout(scaling::Zoomed(300, zoom()));
 }
 
 void TForm1::searchkeywordClick()
@@ -327,40 +253,12 @@ void TForm1::searchkeywordDblClick()
 
 QString TForm1::MemoText(const QPlainTextEdit *memo)
 {
-    // Not toPlainText(): it turns no-break spaces into spaces and Unicode separators into "\n".
-    return PaneCopyText(memo->document()->toRawText(), memo->property(kPaneSource).toString());
-}
-
-void TForm1::showDetails(const QString &text)
-{
-    Memo_Info->setPlainText(text);
-    Memo_Info->setProperty(kPaneSource, text);
-    highlightMatches();
-}
-
-void TForm1::highlightMatches()
-{
-    // Marks only: the text, the copy and the selection stay as they are.
-    QList<QTextEdit::ExtraSelection> marks;
-    const QString keyword = m_lookup->matchedKeyword();
-    if (!keyword.isEmpty()) {
-        QTextCharFormat look;
-        look.setBackground(QColor(0xFF, 0xE0, 0x66));
-        look.setForeground(QColor(0x20, 0x20, 0x20));
-        const QString raw = Memo_Info->document()->toRawText();
-        for (const matches::Range &r : matches::KeywordMatches(keyword, raw)) {
-            QTextCursor c(Memo_Info->document());
-            c.setPosition(r.start);
-            c.setPosition(r.start + r.length, QTextCursor::KeepAnchor);
-            marks.append(QTextEdit::ExtraSelection{c, look});
-        }
-    }
-    Memo_Info->setExtraSelections(marks);
+    return pane::Text(memo);
 }
 
 void TForm1::DBGrid1CellClick()
 {
-    showDetails(m_lookup->DetailsText());
+    pane::Show(Memo_Info, m_lookup->DetailsText(), m_lookup->matchedKeyword());
 }
 
 void TForm1::Button_CopyClick()

@@ -67,14 +67,9 @@ private:
     enum class ColumnLayout { Keep, Apply };
     // After a listing: the column layout, or (kept for now) an empty result shown as it came.
     void layOutColumns(ColumnLayout layout);
-    void applyColumnLayout();
-    void showDetails(const QString &text);
-    void highlightMatches();
     void openLink(const QString &host);
     void buildLayout();
-    void applyFonts();
     void applyZoom(double zoom);
-    void placeLabels();
     void fitToScreen(bool onlyIfOutside);
     void bindEvents();
 

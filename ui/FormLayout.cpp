@@ -1,0 +1,69 @@
+#include "ui/FormLayout.h"
+#include "ui_Unit1.h"
+
+#include "ui/Fonts.h"
+#include "ui/Scaling.h"
+
+#include <QPixmap>
+
+#include <algorithm>
+
+namespace formlayout {
+
+void ApplyFonts(QWidget *window, const Ui::TForm1 &ui, double zoom)
+{
+    // Designer cannot hold a list of fallback faces, so the fonts of the layout ("宋体" 13px,
+    // "微软雅黑" 14px, each followed by Simplified Chinese faces) are set here. Sizes are logical
+    // pixels: they grow with the screen's device pixel ratio and with the zoom.
+    const auto px = [zoom](int size) { return std::max(1, scaling::Zoomed(size, zoom)); };
+    window->setFont(fonts::Song(px(13)));
+    ui.DBGrid1->setFont(fonts::Song(px(19)));
+    ui.DBGrid1->horizontalHeader()->setFont(fonts::Song(px(13)));
+    ui.DBGrid1->verticalHeader()->setFont(fonts::Song(px(11)));
+    ui.Memo_Info->setFont(fonts::YaHei(px(14)));
+    QFont status = fonts::StatusFont();
+    status.setPixelSize(px(status.pixelSize()));
+    ui.StatusBar1->setFont(status);
+    // The window font, set on each control that has no font of its own: inheritance through the
+    // page control is not reliable once a style sheet polishes the pages.
+    const QList<QWidget *> ownFont{ui.DBGrid1, ui.Memo_Info, ui.StatusBar1};
+    for (QWidget *child : window->findChildren<QWidget *>()) {
+        const bool own = std::any_of(ownFont.begin(), ownFont.end(),
+                                     [child](QWidget *o) { return o == child || o->isAncestorOf(child); });
+        if (!own)
+            child->setFont(window->font());
+    }
+}
+
+void PlaceLabels(const Ui::TForm1 &ui)
+{
+    for (QLabel *l : {ui.Label1, ui.Label2, static_cast<QLabel *>(ui.Label3), ui.Label7}) {
+        l->ensurePolished();
+        l->resize(l->sizeHint());
+    }
+    // The disclaimer sits in the gap between the list and the details pane, touching neither.
+    const int gapTop = ui.DBGrid1->geometry().bottom() + 1;
+    const int gapBottom = ui.Memo_Info->y();
+    const int y = gapTop + std::max(0, (gapBottom - gapTop - ui.Label7->height()) / 2);
+    ui.Label7->move(ui.Label7->x(), std::min(y, gapBottom - ui.Label7->height()));
+    // The version's caption on the line of the field's text.
+    ui.Edit_SoftVer->ensurePolished();
+    const QRect caret = ui.Edit_SoftVer->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int textMiddle = ui.Edit_SoftVer->y() + caret.center().y();
+    ui.Label2->move(ui.Label2->x(), textMiddle - (ui.Label2->height() - 1) / 2);
+}
+
+void ApplyPortrait(QLabel *image, double zoom)
+{
+    // The portrait is drawn at its own size, cut off where it does not fit; on a scaled screen it
+    // is resampled once to the device's pixels instead of being stretched when painted.
+    QPixmap portrait(QStringLiteral(":/images/portrait.jpg"));
+    const double dpr = image->devicePixelRatioF();
+    if (!portrait.isNull() && (zoom != 1.0 || dpr != 1.0)) {
+        portrait = portrait.scaled(portrait.size() * zoom * dpr, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        portrait.setDevicePixelRatio(dpr);
+    }
+    image->setPixmap(portrait);
+}
+
+} // namespace formlayout

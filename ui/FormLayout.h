@@ -1,0 +1,17 @@
+#pragma once
+
+class QLabel;
+class QWidget;
+namespace Ui {
+class TForm1;
+}
+
+// The window's look at a zoom of its designed layout (Scaling.h): fonts, the portrait, and the
+// labels placed by their text.
+namespace formlayout {
+
+void ApplyFonts(QWidget *window, const Ui::TForm1 &ui, double zoom);
+void ApplyPortrait(QLabel *image, double zoom);
+void PlaceLabels(const Ui::TForm1 &ui);
+
+} // namespace formlayout
