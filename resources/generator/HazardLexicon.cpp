@@ -67,7 +67,32 @@ QList<HazardClass> buildClasses()
 // Placed by hand after a reader found the match to mean something else in that entry.
 QList<HazardAllowance> buildAllowances()
 {
-    return {};
+    const auto row = [](const char16_t *entry, const char16_t *word, const char *cls, const char *reason) {
+        return HazardAllowance{QString::fromUtf16(entry), QString::fromUtf16(word), QString::fromLatin1(cls),
+                               QString::fromUtf8(reason)};
+    };
+    return {
+        row(u"卷柏", u"豹", "protected animal", "\"豹足\" is an old name of the plant itself"),
+        row(u"天南星", u"虎膏", "protected animal", "\"虎膏\", like 虎掌, is an old name of the plant itself"),
+        row(u"豨莶", u"虎膏", "protected animal", "\"虎膏\" is an old name of the plant itself"),
+        row(u"款冬花", u"虎须", "protected animal", "\"虎须\" is an old name of the plant itself"),
+        row(u"沙参", u"虎须", "protected animal", "\"虎须\" is an old name of the plant itself"),
+        row(u"皂荚", u"犀", "protected animal", "\"乌犀\" is an old name of the pod itself"),
+        row(u"黄明胶", u"犀", "protected animal", "\"海犀膏\" is an old name of the ox-hide glue itself"),
+        row(u"野猪", u"象牙", "protected animal", "the boar's tusk is likened to ivory; no ivory is used"),
+        row(u"朱砂", u"砒", "arsenic", "the commentary weighs its poison against 砒; no arsenic is an ingredient"),
+        row(u"自然铜", u"铅", "lead", "\"石髓铅\" is an old name of pyrite, which holds no lead"),
+        row(u"海松子", u"巴豆", "strong toxin", "a size (\"大如巴豆\"), not an ingredient"),
+        row(u"香附", u"附子", "strong toxin", "\"草附子\" is an old name of Cyperus, not aconite"),
+        row(u"骨碎补", u"中毒", "emergency", "\"骨中毒气\" is a toxic qi in the bone, not a poisoning"),
+        row(u"续断", u"堕胎", "pregnancy", "the prescription prevents a repeated miscarriage"),
+        row(u"补骨脂", u"堕胎", "pregnancy", "the miscarriage is what the drug treats"),
+        row(u"银", u"堕胎", "pregnancy", "a threatened miscarriage that the prescription prevents"),
+        row(u"白僵蚕", u"通经", "pregnancy", "\"散结通经\" frees the channels, not the menses"),
+        row(u"芋", u"破血", "pregnancy", "an everyday food with no caution in pregnancy today"),
+        row(u"草石蚕", u"破血", "pregnancy", "an everyday vegetable with no caution in pregnancy today"),
+        row(u"莲藕", u"破血", "pregnancy", "said of the whole plant; the entry uses 莲房 to stop bleeding in pregnancy"),
+    };
 }
 
 // Positions covered by a near-miss, so a trigger inside one does not count.
@@ -83,24 +108,20 @@ QList<bool> maskNearMisses(const QString &text, const QStringList &nearMisses)
     return masked;
 }
 
-QString firstTrigger(const HazardClass &cls, const QString &text)
+// Every trigger of the class in the text, outside near-misses, in the order they stand.
+QList<std::pair<qsizetype, QString>> triggersIn(const HazardClass &cls, const QString &text)
 {
     const QList<bool> masked = maskNearMisses(text, cls.nearMisses);
-    qsizetype best = -1;
-    QString found;
+    QList<std::pair<qsizetype, QString>> found;
     for (const QStringList &names : cls.triggers) {
         for (const QString &w : names) {
             for (qsizetype at = text.indexOf(w); at >= 0; at = text.indexOf(w, at + 1)) {
-                if (masked.at(at))
-                    continue;
-                if (best < 0 || at < best) {
-                    best = at;
-                    found = w;
-                }
-                break;
+                if (!masked.at(at))
+                    found.append({at, w});
             }
         }
     }
+    std::sort(found.begin(), found.end());
     return found;
 }
 
@@ -158,11 +179,17 @@ QList<HazardHit> FindHazards(const ContentEntry &entry)
             if (i >= 0 && (sections.at(i) == QStringLiteral("气味：") || sections.at(i) == QStringLiteral("基原：")
                            || sections.at(i) == QStringLiteral("注意：")))
                 continue;
-            const QString word = firstTrigger(cls, i < 0 ? entry.name : entry.lines.at(i));
-            if (word.isEmpty() || allowed(entry, cls, word))
-                continue;
-            hits.append({&cls, word, i});
-            break;
+            for (const auto &[at, word] : triggersIn(cls, i < 0 ? entry.name : entry.lines.at(i))) {
+                if (allowed(entry, cls, word))
+                    continue;
+                // One hit a class; where the caution must name the ingredient, one an ingredient.
+                const QStringList *names = cls.namesIngredient ? namesOf(cls, word) : nullptr;
+                if (std::any_of(hits.begin(), hits.end(), [&](const HazardHit &h) {
+                        return h.cls == &cls && (!names || namesOf(cls, h.word) == names);
+                    }))
+                    continue;
+                hits.append({&cls, word, i});
+            }
         }
     }
     return hits;

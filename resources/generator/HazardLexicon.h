@@ -27,8 +27,9 @@ const QList<HazardClass> &HazardClasses();
 const QList<HazardAllowance> &HazardAllowances();
 
 // The first place a class is named in the entry's name or in 释名, 主治 and 附方 (not in 气味,
-// whose compatibility notes name other drugs), skipping near-misses and allowances; line is an
-// index into entry.lines, -1 for the name.
+// whose compatibility notes name other drugs), skipping near-misses and allowances; for a class
+// whose caution names the ingredient, the first place of each ingredient. line is an index into
+// entry.lines, -1 for the name.
 struct HazardHit {
     const HazardClass *cls = nullptr;
     QString word;

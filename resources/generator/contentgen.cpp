@@ -67,12 +67,15 @@ void reportHazardsAndOrigins(const QList<ContentEntry> &entries)
         int named = 0, covered = 0;
         for (const ContentEntry &e : entries) {
             const QString caution = CautionText(e);
+            bool names = false, covers = true;
             for (const HazardHit &hit : FindHazards(e)) {
                 if (hit.cls != &cls)
                     continue;
-                ++named;
-                covered += CautionCovers(hit, caution);
+                names = true;
+                covers = covers && CautionCovers(hit, caution);
             }
+            named += names;
+            covered += names && covers;
         }
         out << "  " << cls.id << ": " << named << " / " << covered << (named == covered ? "" : "  UNBALANCED") << "\n";
     }

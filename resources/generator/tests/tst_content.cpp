@@ -125,6 +125,7 @@ void TestContent::hazardsNeedTheirCaution_data()
     // One refused source per class, naming line, class and trigger, and the caution that settles it.
     const struct {
         const char *row, *classical, *caution, *refusal;
+        const char *short_ = "另有他事。"; // a caution that misses what the row is about
     } cases[] = {
         {"mercury", "附方：益元散加朱砂，灯心汤下。", "附方中益元散加朱砂，含汞，不可照方服用。", "f.txt:3: entry \"甲\": names \"朱砂\" (mercury)"},
         {"lead", "附方：黄丹一两，研末外敷。", "黄丹即四氧化三铅，含铅，不可内服。", "names \"黄丹\" (lead)"},
@@ -132,6 +133,7 @@ void TestContent::hazardsNeedTheirCaution_data()
         {"aristolochic acid", "附方：青木香为末。", "青木香含马兜铃酸，可致肾损害。", "names \"青木香\" (aristolochic acid)"},
         {"protected animal", "附方：犀角磨汁服。", "犀牛为国家保护动物，严禁买卖，古方仅供了解。", "names \"犀\" (protected animal)"},
         {"strong toxin", "附方：巴豆去油，为丸。", "附方中巴豆有大毒，不可自用。", "names \"巴豆\" (strong toxin) but the caution does not say 巴豆"},
+        {"every toxin of a formula", "附方：十枣汤，芫花、甘遂、大戟等分。", "十枣汤中芫花、甘遂、大戟均有毒。", "names \"芫花\" (strong toxin) but the caution does not say 芫花", "十枣汤中甘遂、大戟有毒。"},
         {"toxin by another name", "附方：番木鳖磨汁。", "马钱子（番木鳖）有大毒，含士的宁。", "names \"番木鳖\""},
         {"emergency", "主治：卒死不省人事。", "卒死须立即送医。", "names \"卒死\" (emergency)"},
         {"pregnancy", "主治：能堕胎。", "本品可致流产，孕妇禁用。", "names \"堕胎\" (pregnancy)"},
@@ -140,7 +142,7 @@ void TestContent::hazardsNeedTheirCaution_data()
     for (const auto &c : cases) {
         const QByteArray name = qstrcmp(c.row, "the name itself") == 0 ? "麝香" : "甲";
         const QByteArray head = "=== " + name + "\n释名：x\n" + c.classical + "\n";
-        QTest::newRow(c.row) << QByteArray(head + "注意：另有他事。\n") << QString::fromUtf8(c.refusal);
+        QTest::newRow(c.row) << QByteArray(head + "注意：" + c.short_ + "\n") << QString::fromUtf8(c.refusal);
         QTest::newRow((QByteArray(c.row) + " cautioned").constData()) << QByteArray(head + "注意：" + c.caution + "\n") << QString();
     }
     // Words that hold a trigger but are not the hazard, and places that do not count.
