@@ -85,6 +85,7 @@ QList<HazardAllowance> buildAllowances()
         row(u"海松子", u"巴豆", "strong toxin", "a size (\"大如巴豆\"), not an ingredient"),
         row(u"香附", u"附子", "strong toxin", "\"草附子\" is an old name of Cyperus, not aconite"),
         row(u"骨碎补", u"中毒", "emergency", "\"骨中毒气\" is a toxic qi in the bone, not a poisoning"),
+        row(u"伏龙肝", u"催生", "pregnancy", "stove clay hastens no labour; it is given for vomiting in pregnancy"),
         row(u"续断", u"堕胎", "pregnancy", "the prescription prevents a repeated miscarriage"),
         row(u"补骨脂", u"堕胎", "pregnancy", "the miscarriage is what the drug treats"),
         row(u"银", u"堕胎", "pregnancy", "a threatened miscarriage that the prescription prevents"),
