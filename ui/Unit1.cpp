@@ -251,7 +251,8 @@ void TForm1::FormClose()
 
 void TForm1::closeEvent(QCloseEvent *e)
 {
-    if (!dialogs::Guarded([this] { FormClose(); })) {
+    // The close runs even behind an open box: a signal closes the window while one is open.
+    if (!dialogs::Guarded([this] { FormClose(); }, dialogs::WhileBoxOpen::Run)) {
         e->ignore();
         return;
     }
@@ -362,8 +363,8 @@ void TForm1::Button_RefreshClick()
 void TForm1::Button_SearchClick()
 {
     const QString keyword = searchkeyword->text();
-    if (keyword.isEmpty()) {
-        dialogs::ShowMessage(listing::EmptyKeywordMessage);
+    if (const QString refusal = listing::KeywordRefusal(keyword); !refusal.isEmpty()) {
+        dialogs::ShowMessage(refusal);
         return;
     }
     m_matchedKeyword.clear();
@@ -514,6 +515,8 @@ bool TForm1::GridWindowProc(QObject *target, QEvent *event)
     const int delta = angle.y() != 0 ? angle.y() : pixels.y();
     dialogs::Guarded([&] {
         AdoQuery *dataSet = DBGrid1->dataSource()->DataSet();
+        if (!dataSet || !dataSet->Active())
+            return; // an empty list after a failed listing: nothing to move
         // An open editor is saved first, on its own row; the move then posts the row, and the
         // highlight follows the record.
         DBGrid1->commitEditor();
