@@ -111,16 +111,22 @@ void TestApp::signalClosesAsTheCloseButtonDoes_data()
 {
     QTest::addColumn<int>("signo");
     QTest::addColumn<bool>("startupBox"); // the temporary directory unusable: start-up shows a box
-    QTest::newRow("SIGTERM (logout, kill)") << int(SIGTERM) << false;
-    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT) << false;
-    QTest::newRow("SIGHUP (terminal closed)") << int(SIGHUP) << false;
-    QTest::newRow("SIGTERM while a start-up box is open") << int(SIGTERM) << true;
+    QTest::addColumn<int>("second");      // a further signal right after the first, or 0
+    QTest::newRow("SIGTERM (logout, kill)") << int(SIGTERM) << false << 0;
+    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT) << false << 0;
+    QTest::newRow("SIGHUP (terminal closed)") << int(SIGHUP) << false << 0;
+    QTest::newRow("SIGTERM while a start-up box is open") << int(SIGTERM) << true << 0;
+    // A service manager stopping a unit, or an impatient user: the second ends the program at
+    // once, but never before the data file is gone.
+    QTest::newRow("SIGTERM, then SIGHUP") << int(SIGTERM) << false << int(SIGHUP);
+    QTest::newRow("SIGTERM twice") << int(SIGTERM) << false << int(SIGTERM);
 }
 
 void TestApp::signalClosesAsTheCloseButtonDoes()
 {
     QFETCH(int, signo);
     QFETCH(bool, startupBox);
+    QFETCH(int, second);
     QTemporaryDir scratch;
     const QString tmp = scratch.filePath(QStringLiteral("tmp"));
     if (startupBox) {
@@ -150,9 +156,13 @@ void TestApp::signalClosesAsTheCloseButtonDoes()
         QTRY_VERIFY_WITH_TIMEOUT(!dataFiles().isEmpty(), 60000);
     QTest::qWait(500); // the window up and listing, or the box open
     ::kill(pid_t(p.processId()), signo);
+    if (second)
+        ::kill(pid_t(p.processId()), second);
     QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(p.exitCode(), 0);
+    if (!second) {
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+    }
     QCOMPARE(dataFiles(), QStringList());
     if (startupBox)
         return;
