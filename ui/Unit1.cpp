@@ -153,13 +153,17 @@ void TForm1::applyFonts()
     // pixels: they grow with the screen's device pixel ratio and with the zoom.
     const auto px = [this](int size) { return std::max(1, scaling::Zoomed(size, m_zoom)); };
     setFont(fonts::Song(px(13)));
-    DBGrid1->setFont(fonts::Song(px(19)));
+    // The title row first: the list sizes it and its rows when its own font changes.
     DBGrid1->horizontalHeader()->setFont(fonts::Song(px(13)));
     DBGrid1->verticalHeader()->setFont(fonts::Song(px(11)));
+    DBGrid1->setFont(fonts::Song(px(19)));
     Memo_Info->setFont(fonts::YaHei(px(14)));
     QFont status = fonts::StatusFont();
     status.setPixelSize(px(status.pixelSize()));
     StatusBar1->setFont(status);
+    // The panels do not inherit it once the style sheet has polished them.
+    StatusPanel0->setFont(status);
+    StatusPanel1->setFont(status);
     // The window font, set on each control that has no font of its own: inheritance through the
     // page control is not reliable once a style sheet polishes the pages.
     const QList<QWidget *> ownFont{DBGrid1, Memo_Info, StatusBar1};
