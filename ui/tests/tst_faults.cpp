@@ -1,5 +1,8 @@
 // Faults and hostile input against the real window and the real program.
+#include "app/Application.h"
 #include "app/CloseOnSignals.h"
+#include "app/QtRuntimeFolder.h"
+#include "app/StartUp.h"
 #include "data/AdoComponents.h"
 #include "ui/DbGrid.h"
 #include "data/Deployment.h"
@@ -29,6 +32,26 @@
 #include <csignal>
 
 namespace {
+
+constexpr char kSearchChild[] = "--search-zzzz-child";
+
+// The child: the program as it starts, searching for "zzzz" once its window is up; every box is a
+// real modal box whose text goes to stdout as it opens.
+int searchChild(int argc, char **argv)
+{
+    QtRuntimeFolder qtRuntime; // as the program's main
+    Application app(argc, argv);
+    dialogs::hooks().show = [](const dialogs::Box &b) {
+        std::fprintf(stdout, "%s\n", b.text.toUtf8().constData());
+        std::fflush(stdout);
+        dialogs::MessageBox(b)->exec();
+    };
+    QTimer::singleShot(300, [] {
+        Form1->searchkeyword->setText(QStringLiteral("zzzz"));
+        Form1->Button_Search->click();
+    });
+    return StartUp(app);
+}
 
 QStringList tree(const QString &root)
 {
@@ -70,6 +93,7 @@ private slots:
     void nothingStartsBehindABox();
     void closeWhileABoxIsOpen_data();
     void closeWhileABoxIsOpen();
+    void signalWhileASearchBoxIsOpenEndsTheProgram();
 
 private:
     std::optional<SavedEnvironment> m_env;
@@ -368,5 +392,37 @@ void TestFaults::closeWhileABoxIsOpen()
     QVERIFY(!QFileInfo::exists(folder));
 }
 
-QTEST_MAIN(TestFaults)
+void TestFaults::signalWhileASearchBoxIsOpenEndsTheProgram()
+{
+    QTemporaryDir scratch;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), scratch.path());
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kSearchChild)});
+    QVERIFY(child.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine(), 60000);
+    QCOMPARE(QString::fromUtf8(child.readLine().trimmed()), listing::NoMatchMessage);
+    QTest::qWait(200); // the box is open
+    ::kill(pid_t(child.processId()), SIGTERM);
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    // No fallback listing after the close, so no box reporting the file it lost.
+    QCOMPARE(child.readAllStandardOutput(), QByteArray());
+    const QStringList left = tree(scratch.path());
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], kSearchChild) == 0)
+        return searchChild(argc, argv);
+    QApplication app(argc, argv);
+    TestFaults t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_faults.moc"
