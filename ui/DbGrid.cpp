@@ -255,8 +255,10 @@ void DbGrid::keyPressEvent(QKeyEvent *e)
         const bool ctrl = e->modifiers() & Qt::ControlModifier;
         if (e->key() == Qt::Key_Delete && ctrl) {
             dialogs::Guarded([&] {
-                if (dialogs::hooks().confirm(QStringLiteral("Delete record?")))
-                    q->Delete();
+                // The record asked about is the one deleted, wherever the current row is by then.
+                const QVariant key = q->RecordKey();
+                if (dialogs::Confirm(QStringLiteral("Delete record?")) && q->Active())
+                    q->DeleteRecord(key);
             });
             return;
         }

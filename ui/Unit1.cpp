@@ -153,13 +153,17 @@ void TForm1::applyFonts()
     // pixels: they grow with the screen's device pixel ratio and with the zoom.
     const auto px = [this](int size) { return std::max(1, scaling::Zoomed(size, m_zoom)); };
     setFont(fonts::Song(px(13)));
-    DBGrid1->setFont(fonts::Song(px(19)));
+    // The title row first: the list sizes it and its rows when its own font changes.
     DBGrid1->horizontalHeader()->setFont(fonts::Song(px(13)));
     DBGrid1->verticalHeader()->setFont(fonts::Song(px(11)));
+    DBGrid1->setFont(fonts::Song(px(19)));
     Memo_Info->setFont(fonts::YaHei(px(14)));
     QFont status = fonts::StatusFont();
     status.setPixelSize(px(status.pixelSize()));
     StatusBar1->setFont(status);
+    // The panels do not inherit it once the style sheet has polished them.
+    StatusPanel0->setFont(status);
+    StatusPanel1->setFont(status);
     // The window font, set on each control that has no font of its own: inheritance through the
     // page control is not reliable once a style sheet polishes the pages.
     const QList<QWidget *> ownFont{DBGrid1, Memo_Info, StatusBar1};
@@ -251,7 +255,8 @@ void TForm1::FormClose()
 
 void TForm1::closeEvent(QCloseEvent *e)
 {
-    if (!dialogs::Guarded([this] { FormClose(); })) {
+    // The close runs even behind an open box: a signal closes the window while one is open.
+    if (!dialogs::Guarded([this] { FormClose(); }, dialogs::WhileBoxOpen::Run)) {
         e->ignore();
         return;
     }
@@ -362,8 +367,8 @@ void TForm1::Button_RefreshClick()
 void TForm1::Button_SearchClick()
 {
     const QString keyword = searchkeyword->text();
-    if (keyword.isEmpty()) {
-        dialogs::ShowMessage(listing::EmptyKeywordMessage);
+    if (const QString refusal = listing::KeywordRefusal(keyword); !refusal.isEmpty()) {
+        dialogs::ShowMessage(refusal);
         return;
     }
     m_matchedKeyword.clear();
@@ -514,6 +519,8 @@ bool TForm1::GridWindowProc(QObject *target, QEvent *event)
     const int delta = angle.y() != 0 ? angle.y() : pixels.y();
     dialogs::Guarded([&] {
         AdoQuery *dataSet = DBGrid1->dataSource()->DataSet();
+        if (!dataSet || !dataSet->Active())
+            return; // an empty list after a failed listing: nothing to move
         // An open editor is saved first, on its own row; the move then posts the row, and the
         // highlight follows the record.
         DBGrid1->commitEditor();
