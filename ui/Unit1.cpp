@@ -8,12 +8,15 @@
 #include "links/PageAddress.h"
 #include "settings/BuildSettings.h"
 #include "text/Copy.h"
+#include "text/DetailsStyle.h"
 #include "text/DetailsText.h"
 #include "text/KeywordMatches.h"
+#include "text/ReadingSize.h"
 #include "ui/ClickableControls.h"
 #include "ui/DbGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/Fonts.h"
+#include "ui/ReadingZoom.h"
 #include "ui/Scaling.h"
 
 #include <QAbstractButton>
@@ -23,6 +26,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTimer>
 #include <QWheelEvent>
@@ -57,6 +61,7 @@ TForm1::TForm1(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TForm
     Form1 = this;
     buildLayout();
     bindEvents();
+    bindKeys();
 }
 
 TForm1::~TForm1()
@@ -130,6 +135,10 @@ void TForm1::buildLayout()
     DataSource1->setErrorReporter([](const std::exception &e) { dialogs::ReportException(e); });
     DBGrid1->setDataSource(DataSource1);
     DBGrid1->setRowsShown(7); // as many names as the layout shows
+    // Section labels in bold and the caution set apart; drawing only, like the search marks.
+    new details::Highlighter(Memo_Info->document(),
+                             details::CautionColoursFor(Memo_Info->palette().color(QPalette::Base)));
+    m_reading = new ReadingZoom(this, {Memo_Info, Memo1}, [this] { applyFonts(); });
 
     // The layout's sizes as designed, the base of every zoom.
     for (QWidget *w : {static_cast<QWidget *>(Image1), static_cast<QWidget *>(PageControl1), static_cast<QWidget *>(StatusBar1),
@@ -157,7 +166,10 @@ void TForm1::applyFonts()
     DBGrid1->horizontalHeader()->setFont(fonts::Song(px(13)));
     DBGrid1->verticalHeader()->setFont(fonts::Song(px(11)));
     DBGrid1->setFont(fonts::Song(px(19)));
-    Memo_Info->setFont(fonts::YaHei(px(14)));
+    // The panes' text at the reader's own size; the notes keep their design ratio to the pane.
+    const int reader = m_reading ? m_reading->pixels() : reading::kDesignPixels;
+    Memo_Info->setFont(fonts::YaHei(px(reader)));
+    Memo1->setFont(fonts::Song(px(int(std::lround(13.0 * reader / reading::kDesignPixels)))));
     QFont status = fonts::StatusFont();
     status.setPixelSize(px(status.pixelSize()));
     StatusBar1->setFont(status);
@@ -166,7 +178,7 @@ void TForm1::applyFonts()
     StatusPanel1->setFont(status);
     // The window font, set on each control that has no font of its own: inheritance through the
     // page control is not reliable once a style sheet polishes the pages.
-    const QList<QWidget *> ownFont{DBGrid1, Memo_Info, StatusBar1};
+    const QList<QWidget *> ownFont{DBGrid1, Memo_Info, Memo1, StatusBar1};
     for (QWidget *child : findChildren<QWidget *>()) {
         const bool own = std::any_of(ownFont.begin(), ownFont.end(),
                                      [child](QWidget *o) { return o == child || o->isAncestorOf(child); });
@@ -234,6 +246,18 @@ void TForm1::bindEvents()
     bind(Image1, &ClickLabel::clicked, &TForm1::Image1Click);
     bind(Label3, &ClickLabel::clicked, &TForm1::Label3Click);
     bind(Button_Updata, &QPushButton::clicked, &TForm1::Button_UpdataClick);
+}
+
+void TForm1::bindKeys()
+{
+    // Straight to the keyword: typing then replaces it (a click still empties the box).
+    for (const QKeySequence &keys : {QKeySequence(QKeySequence::Find), QKeySequence(Qt::Key_Find)}) {
+        auto *find = new QShortcut(keys, this);
+        connect(find, &QShortcut::activated, this, [this] {
+            searchkeyword->setFocus(Qt::ShortcutFocusReason);
+            searchkeyword->selectAll();
+        });
+    }
 }
 
 void TForm1::FormCreate()

@@ -21,6 +21,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
+class ReadingZoom;
 namespace Ui {
 class TForm1;
 }
@@ -109,9 +110,11 @@ private:
     void placeLabels();
     void fitToScreen(bool onlyIfOutside);
     void bindEvents();
+    void bindKeys();
 
     std::unique_ptr<Ui::TForm1> ui;
     QObject *m_gridFilter = nullptr;
+    ReadingZoom *m_reading = nullptr;
     QString m_matchedKeyword; // the keyword whose matches the pane marks; empty: none
     QMap<QWidget *, QRect> m_designGeometry;
     double m_zoom = 1.0;
