@@ -80,6 +80,8 @@ private slots:
     void sizeSurvivesARestart();
     void findGoesToTheKeyword();
     void cautionStandsApart();
+    void scientificNamesAreFound_data();
+    void scientificNamesAreFound();
 };
 
 void TestReading::zoomKeys_data()
@@ -234,6 +236,43 @@ void TestReading::cautionStandsApart()
     QTest::mouseClick(child<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
     QCOMPARE(QGuiApplication::clipboard()->text(), plainCopy);
     QVERIFY(!pane->document()->isModified());
+}
+
+void TestReading::scientificNamesAreFound_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QStringList>("among"); // names the search must find
+    QTest::newRow("genus") << "Panax" << QStringList{QStringLiteral("三七"), QStringLiteral("人参")};
+    QTest::newRow("either case") << "PANAX" << QStringList{QStringLiteral("人参")};
+    QTest::newRow("another genus") << "Aconitum" << QStringList{QStringLiteral("乌头"), QStringLiteral("附子")};
+}
+
+void TestReading::scientificNamesAreFound()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QStringList, among);
+    FormFixture f;
+    QWidget *w = f.form;
+    auto *grid = child<QTableView>(w, "DBGrid1");
+    auto *pane = child<QPlainTextEdit>(w, "Memo_Info");
+    child<QLineEdit>(w, "searchkeyword")->setText(keyword);
+    QTest::mouseClick(child<QPushButton>(w, "Button_Search"), Qt::LeftButton);
+    QVERIFY(f.boxes.isEmpty());
+    QStringList names;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        names.append(grid->model()->index(r, nameColumn(grid)).data().toString());
+    for (const QString &name : among)
+        QVERIFY2(names.contains(name), qPrintable(names.join(QLatin1Char(' '))));
+    // The hit shows its match marked in the 基原 line.
+    clickRow(grid, names.indexOf(among.last()) == 0 ? 1 : 0);
+    clickRow(grid, names.indexOf(among.last()));
+    QVERIFY(pane->toPlainText().startsWith(among.last()));
+    const auto marks = pane->extraSelections();
+    QVERIFY(!marks.isEmpty());
+    for (const auto &m : marks) {
+        QCOMPARE(m.cursor.selectedText().toLower(), keyword.toLower());
+        QVERIFY(m.cursor.block().text().startsWith(QStringLiteral("基原：")));
+    }
 }
 
 QTEST_MAIN(TestReading)
