@@ -1,5 +1,7 @@
 #include "app/CloseOnSignals.h"
 
+#include "data/Deployment.h"
+
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -25,6 +27,8 @@ void onSignal(int signo)
 {
     const int savedErrno = errno;
     if (g_closing) {
+        // Ends the program at once, but never before the data file is gone.
+        DataFile::ReleaseFromSignalHandler();
         ::signal(signo, SIG_DFL);
         ::raise(signo);
         return;

@@ -10,8 +10,8 @@ class QSocketNotifier;
 // close button does, so the close sequence runs and the data file goes with it. A signal that
 // comes during start-up (a box of the creation sequence open, the window not shown yet) closes the
 // window as soon as the message loop runs. A second signal while closing ends the process at
-// once. A signal the program was started to ignore (nohup) stays ignored. One instance at a time;
-// the previous handlers come back with its end.
+// once, the data file deleted first. A signal the program was started to ignore (nohup) stays
+// ignored. One instance at a time; the previous handlers come back with its end.
 class CloseOnSignals : public QObject {
     Q_OBJECT
 public:

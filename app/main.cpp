@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/QtRuntimeFolder.h"
 #include "app/SessionBus.h"
 #include "app/StartUp.h"
 #include "ui/Scaling.h"
@@ -7,6 +8,7 @@ int main(int argc, char *argv[])
 {
     scaling::PrepareHighDpiScaling();
     AvoidSessionBusAutolaunch();
+    QtRuntimeFolder qtRuntime; // outlives the application object
     Application app(argc, argv);
     return StartUp(app);
 }

@@ -12,4 +12,14 @@ function(qk_add_test name)
     TIMEOUT 600
     # The data file goes to the session's runtime directory when there is one: tests choose theirs.
     ENVIRONMENT_MODIFICATION "XDG_RUNTIME_DIR=unset:")
+  if(QK_SANITIZE)
+    # The sanitizer runtime of GCC 12 (and up to GCC 13 and LLVM 16) takes a dynamic TLS block
+    # that malloc placed 16 bytes into a page for a glibc older than 2.25 and reads a bogus range
+    # before it; the leak checker's tracer then dies at exit ("Tracer caught signal 11", "DTLS 9
+    # at 0x520": libjpeg's block, moved there by the heap layout of a run without a locale).
+    # Without the interception those blocks are plain heap blocks to the leak checker, reached
+    # through glibc's own table of them; every other check, leaks included, stays on.
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+                 "LSAN_OPTIONS=string_append::intercept_tls_get_addr=0")
+  endif()
 endfunction()

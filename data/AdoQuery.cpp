@@ -220,6 +220,10 @@ void AdoQuery::SetFieldValue(int field, const QVariant &value)
     QVariant &cell = m_rows[m_current][field];
     if (cell == value && cell.isNull() == value.isNull())
         return;
+    // An editor left without typing hands back the empty text of an empty cell: no input, so a
+    // new record stays untouched and goes when the current row leaves it.
+    if (cell.isNull() && value.toString().isEmpty())
+        return;
     cell = value;
     m_modified = true;
     emit rowChanged(m_current);
@@ -321,4 +325,34 @@ void AdoQuery::Delete()
     m_connection->verify();
     rows::DeleteRow(m_connection->database(), m_rows.at(m_current).at(key));
     removeCurrent();
+}
+
+QVariant AdoQuery::RecordKey() const
+{
+    const int key = fieldIndex(rows::KeyField);
+    if (!Active() || m_current < 0 || m_state == State::Insert || key < 0)
+        return QVariant();
+    return Decoded(m_rows.at(m_current).at(key));
+}
+
+void AdoQuery::DeleteRecord(const QVariant &key)
+{
+    requireActive();
+    const int keyField = fieldIndex(rows::KeyField);
+    if (key.isNull()) {
+        if (m_state == State::Insert || m_rows.isEmpty() || keyField < 0)
+            Delete();
+        return;
+    }
+    if (keyField < 0)
+        return;
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (m_state == State::Insert && row == m_current)
+            continue;
+        if (Decoded(m_rows.at(row).at(keyField)) == key) {
+            SetRecNo(row);
+            Delete();
+            return;
+        }
+    }
 }

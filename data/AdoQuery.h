@@ -61,6 +61,12 @@ public:
     void Insert(); // a new blank record before the current one
     void Append(); // a new blank record at the end
     void Delete(); // the current record
+    // The current record's key; Null for a new record not stored yet, or without a record.
+    QVariant RecordKey() const;
+    // Deletes the record of this key (taken by RecordKey) if the result still holds it, wherever
+    // the current record is now; a Null key deletes as Delete() does only while a new record or
+    // an empty result is current. Nothing happens otherwise.
+    void DeleteRecord(const QVariant &key);
     bool Modified() const { return m_modified; }
 
 signals:

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QResource>
 
+#include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <cstdio>
@@ -86,15 +87,19 @@ bool ownFolder(int fd)
     return true;
 }
 
-// Opens the folder name inside parent, made private if missing; -1 with errno when it is no
-// folder of ours (errno 0 then) or cannot be made.
-int openPrivateFolder(int parent, const char *name)
+// Opens the folder name inside parent, made private if missing (*made then); -1 with errno when
+// it is no folder of ours (errno 0 then) or cannot be made or opened.
+int openPrivateFolder(int parent, const char *name, bool *made)
 {
-    if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
+    *made = ::mkdirat(parent, name, 0700) == 0;
+    if (!*made && errno != EEXIST)
         return -1;
     const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        errno = 0;
+        // A link, a file or a folder closed to us is somebody else's; running out of descriptors
+        // (EMFILE, ENFILE) or memory is our own trouble and reported as such.
+        if (errno == ELOOP || errno == ENOTDIR || errno == EACCES || errno == EPERM)
+            errno = 0;
         return -1;
     }
     if (!ownFolder(fd)) {
@@ -132,6 +137,78 @@ void removeAbandonedTemporaries(int dir)
         ::close(fd);
     }
     ::closedir(d);
+}
+
+// What a signal handler needs to delete the file and folder of the copy deployed last. Plain
+// values only: the handler may not allocate or lock.
+struct Published {
+    std::atomic<int> dir{-1};
+    int parent = -1;
+    quint64 dev = 0;
+    quint64 ino = 0;
+    char folderName[256] = {};
+};
+Published g_published;
+
+void removeOurs(int dir, int parent, const char *folderName, quint64 dev, quint64 ino)
+{
+    struct stat now {};
+    // Only the file this copy wrote; the journals first, while the name is still ours.
+    if (::fstatat(dir, kFile, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, dev, ino)) {
+        for (const char *companion : kCompanions)
+            ::unlinkat(dir, companion, 0);
+        ::unlinkat(dir, kFile, 0);
+    }
+    if (parent < 0 || !folderName[0])
+        return;
+    struct stat folder {}, named {};
+    if (::fstat(dir, &folder) == 0 && ::fstatat(parent, folderName, &named, AT_SYMLINK_NOFOLLOW) == 0
+        && sameFile(named, quint64(folder.st_dev), quint64(folder.st_ino)))
+        ::unlinkat(parent, folderName, AT_REMOVEDIR); // fails while not empty
+}
+
+QByteArray temporaryName()
+{
+    return QByteArrayLiteral("_.dll.") + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+// A new file under a fresh temporary name in dir, locked before its name appears, so that the
+// clean-up of abandoned temporaries by a copy starting beside us can never take it; -1 with
+// errno. Without O_TMPFILE (or /proc to give it a name) the name appears a moment before the
+// lock, and a rename that finds its source gone starts the deployment again.
+int createLockedTemporary(int dir, QByteArray *name)
+{
+    int fd = ::openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::flock(fd, LOCK_EX | LOCK_NB); // unnamed: nobody else can hold it
+        char self[64];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            *name = temporaryName();
+            if (::linkat(AT_FDCWD, self, dir, name->constData(), AT_SYMLINK_FOLLOW) == 0)
+                return fd;
+            if (errno != EEXIST)
+                break;
+        }
+        const int err = errno;
+        ::close(fd);
+        if (err == EMFILE || err == ENFILE || err == ENOSPC || err == EDQUOT || err == EROFS) {
+            errno = err;
+            return -1;
+        }
+    } else if (errno == EMFILE || errno == ENFILE || errno == ENOENT || errno == EACCES || errno == EROFS) {
+        return -1; // the named way fails alike
+    }
+    for (int attempt = 0;; ++attempt) {
+        *name = temporaryName();
+        fd = ::openat(dir, name->constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::flock(fd, LOCK_EX | LOCK_NB);
+            return fd;
+        }
+        if (errno != EEXIST || attempt > 16)
+            return -1;
+    }
 }
 
 void closeFd(int &fd)
@@ -181,6 +258,7 @@ void DataFile::fail(const QString &message)
 
 void DataFile::creationError(int err)
 {
+    m_lastError = err;
     fail(QStringLiteral("Cannot create file \"%1\". %2").arg(path(), systemDescription(err)));
 }
 
@@ -189,13 +267,15 @@ int DataFile::openFolder()
     // The login session's own directory first: nobody else can take a name in it.
     QByteArray runtime;
     if (const int base = openRuntimeDir(&runtime); base >= 0) {
-        if (const int dir = openPrivateFolder(base, kRuntimeFolder); dir >= 0) {
-            m_parent = base;
-            m_folderName = kRuntimeFolder;
-            m_native = fileIn(runtime + '/' + kRuntimeFolder);
+        m_parent = base;
+        m_folderName = kRuntimeFolder;
+        m_native = fileIn(runtime + '/' + kRuntimeFolder);
+        if (const int dir = openPrivateFolder(base, kRuntimeFolder, &m_madeFolder); dir >= 0)
             return dir;
-        }
-        ::close(base);
+        if (errno == EMFILE || errno == ENFILE)
+            creationError(errno);
+        closeFd(m_parent);
+        m_folderName.clear();
     }
 
     const QByteArray base = temporaryBase();
@@ -204,13 +284,13 @@ int DataFile::openFolder()
     m_parent = ::open(base.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_parent < 0)
         creationError(errno);
-    int dir = openPrivateFolder(m_parent, fixed.constData());
-    if (dir >= 0) {
-        m_folderName = fixed;
+    m_folderName = fixed;
+    int dir = openPrivateFolder(m_parent, fixed.constData(), &m_madeFolder);
+    if (dir >= 0)
         return dir;
-    }
     if (errno != 0)
         creationError(errno);
+    m_folderName.clear();
     // The fixed name is somebody else's, or no folder: a fresh one of our own instead. Only the
     // second copy's detection is lost.
     QByteArray folder = base + '/' + fixed + QByteArrayLiteral("-XXXXXX");
@@ -218,6 +298,7 @@ int DataFile::openFolder()
         creationError(errno);
     m_native = fileIn(folder);
     m_folderName = folder.mid(folder.lastIndexOf('/') + 1);
+    m_madeFolder = true;
     dir = ::openat(m_parent, m_folderName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dir < 0)
         creationError(errno);
@@ -266,17 +347,14 @@ void DataFile::takeName()
 
 void DataFile::writeAndPlace(const uchar *data, qint64 size)
 {
-    // Written under a temporary name and locked before it can be seen under its own.
+    // Written under a temporary name, locked before it can be seen under its own.
     QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temp = QByteArrayLiteral("_.dll.") + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        fd = ::openat(m_dir, temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && (errno != EEXIST || attempt > 16))
-            creationError(errno);
-    }
-    ::flock(fd, LOCK_EX | LOCK_NB); // new and unseen: nobody else can hold it
+    int fd = createLockedTemporary(m_dir, &temp);
+    if (fd < 0)
+        creationError(errno);
     ::fchmod(fd, 0600);
+    if (StepHook())
+        StepHook()(Step::TemporaryCreated);
     bool written = true;
     // One write for everything; further writes only for what the first did not take.
     while (size > 0) {
@@ -302,6 +380,8 @@ void DataFile::writeAndPlace(const uchar *data, qint64 size)
     }
     if (rc != 0) {
         const int err = errno;
+        if (err == ENOENT)
+            m_retry = true;
         ::unlinkat(m_dir, temp.constData(), 0);
         ::close(fd);
         // Another copy placed its file meanwhile: it holds it now.
@@ -336,15 +416,80 @@ void DataFile::Deploy(const QString &name, const QString &type)
         size = inflated.size();
     }
 
-    m_dir = openFolder();
-    removeAbandonedTemporaries(m_dir);
-    takeName();
-    writeAndPlace(data, size);
+    // A folder removed between its opening and the file's creation (a copy closing beside us
+    // removes it once empty), or a temporary removed before its rename, is tried once more
+    // from the start. A failure before the file is in place leaves nothing behind.
+    for (int attempt = 0;; ++attempt) {
+        m_retry = false;
+        try {
+            m_dir = openFolder();
+            if (StepHook())
+                StepHook()(Step::FolderOpened);
+            removeAbandonedTemporaries(m_dir);
+            takeName();
+            writeAndPlace(data, size);
+            break;
+        } catch (const Exception &) {
+            if (m_fd >= 0)
+                throw; // in place: what was written stays, locked, until the release
+            const bool again = attempt == 0 && (m_retry || m_lastError == ENOENT);
+            abandonFolder();
+            if (!again)
+                throw;
+            m_failure.clear();
+        }
+    }
     // Every start equals the embedded bytes: no journal of an earlier run reaches the new file.
     // Removed only now that the name is ours, so a copy starting beside us keeps its own.
     for (const char *companion : kCompanions)
         ::unlinkat(m_dir, companion, 0);
     m_ready = true;
+    publish();
+}
+
+void DataFile::publish()
+{
+    if (m_folderName.size() >= qsizetype(sizeof g_published.folderName))
+        return;
+    g_published.dir.store(-1);
+    g_published.parent = m_parent;
+    g_published.dev = m_dev;
+    g_published.ino = m_ino;
+    std::memcpy(g_published.folderName, m_folderName.constData(), size_t(m_folderName.size()) + 1);
+    g_published.dir.store(m_dir);
+}
+
+void DataFile::unpublish()
+{
+    int mine = m_dir;
+    if (mine >= 0)
+        g_published.dir.compare_exchange_strong(mine, -1);
+}
+
+void DataFile::ReleaseFromSignalHandler() noexcept
+{
+    const int dir = g_published.dir.load();
+    if (dir >= 0)
+        removeOurs(dir, g_published.parent, g_published.folderName, g_published.dev, g_published.ino);
+}
+
+void DataFile::abandonFolder()
+{
+    closeFd(m_previous);
+    if (m_dir >= 0 && m_madeFolder && m_parent >= 0)
+        removeOurs(m_dir, m_parent, m_folderName.constData(), 0, 0);
+    else if (m_dir < 0 && m_madeFolder && m_parent >= 0 && !m_folderName.isEmpty())
+        ::unlinkat(m_parent, m_folderName.constData(), AT_REMOVEDIR); // made here, never opened
+    closeFd(m_dir);
+    closeFd(m_parent);
+    m_folderName.clear();
+    m_madeFolder = false;
+}
+
+std::function<void(DataFile::Step)> &DataFile::StepHook()
+{
+    static std::function<void(Step)> hook;
+    return hook;
 }
 
 bool DataFile::intact() const
@@ -363,25 +508,15 @@ void DataFile::Release()
         m_ready = false;
         return;
     }
-    if (m_fd >= 0 && m_dir >= 0) {
-        struct stat now {};
-        // Only the file this object wrote and still holds; another copy's file stays.
-        // The journals first, while the name and its lock are still ours.
-        if (::fstatat(m_dir, kFile, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, m_dev, m_ino)) {
-            for (const char *companion : kCompanions)
-                ::unlinkat(m_dir, companion, 0);
-            ::unlinkat(m_dir, kFile, 0);
-        }
-    }
+    // Only the file this object wrote and still holds; another copy's file stays. Deleted before
+    // a signal handler loses sight of it, so a signal meanwhile finds it deleted or deletes it.
+    if (m_fd >= 0 && m_dir >= 0)
+        removeOurs(m_dir, -1, "", m_dev, m_ino);
     closeFd(m_fd);
     closeFd(m_previous);
-    if (m_dir >= 0 && m_parent >= 0) {
-        struct stat dir {}, named {};
-        if (::fstat(m_dir, &dir) == 0
-            && ::fstatat(m_parent, m_folderName.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
-            && sameFile(named, quint64(dir.st_dev), quint64(dir.st_ino)))
-            ::unlinkat(m_parent, m_folderName.constData(), AT_REMOVEDIR); // fails while not empty
-    }
+    if (m_dir >= 0 && m_parent >= 0)
+        removeOurs(m_dir, m_parent, m_folderName.constData(), 0, 0);
+    unpublish();
     closeFd(m_dir);
     closeFd(m_parent);
     m_ready = false;

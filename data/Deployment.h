@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The data file: the embedded database written to a private folder at start, locked while the
@@ -37,13 +38,24 @@ public:
     // Deletes the file with its journals while it is still ours, and the folder once empty.
     // Silent on every failure.
     void Release();
+    // Deletes the data file of the copy deployed last, as Release() would, from a signal
+    // handler: async-signal-safe, closes nothing and frees nothing. For a signal that ends the
+    // program before its close is done.
+    static void ReleaseFromSignalHandler() noexcept;
+
+    // Points of the deployment where a test steps in as another copy or the system would.
+    enum class Step { FolderOpened, TemporaryCreated };
+    static std::function<void(Step)> &StepHook();
 
 private:
+    void publish();
+    void unpublish();
     [[noreturn]] void fail(const QString &message);
     [[noreturn]] void creationError(int err);
     int openFolder();
     void takeName();
     void writeAndPlace(const uchar *data, qint64 size);
+    void abandonFolder(); // after a failure before the file is in place
 
     QByteArray m_native;        // the file's path as the system takes it
     QByteArray m_folderName;    // the folder's name inside its parent
@@ -55,6 +67,9 @@ private:
     quint64 m_ino = 0;
     bool m_ready = false;
     bool m_owned = true;
+    bool m_madeFolder = false;  // this deployment made the folder
+    bool m_retry = false;       // the temporary or the folder went under us
+    int m_lastError = 0;
     QString m_failure;
 };
 

@@ -2,6 +2,15 @@
 
 namespace listing {
 
+QString KeywordRefusal(const QString &keyword)
+{
+    if (keyword.isEmpty())
+        return EmptyKeywordMessage;
+    if (keyword.contains(QChar(0)))
+        return NulKeywordMessage;
+    return QString();
+}
+
 QString LikePattern(const QString &keyword)
 {
     return QLatin1Char('%') + keyword + QLatin1Char('%');

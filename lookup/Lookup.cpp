@@ -98,8 +98,9 @@ void Lookup::FullListing()
 
 Lookup::Search Lookup::SearchFor(const QString &keyword)
 {
-    if (keyword.isEmpty())
-        return Search::EmptyKeyword;
+    m_refusal = listing::KeywordRefusal(keyword);
+    if (!m_refusal.isEmpty())
+        return Search::Refused;
     setMatched(QString());
     const QString pattern = listing::LikePattern(keyword);
     reopen(listing::SearchStatement, {pattern, pattern});

@@ -35,12 +35,15 @@ public:
     // The full listing (the refresh button) and its count.
     void FullListing();
 
-    enum class Search { EmptyKeyword, Matched, NoMatch };
-    // The keyword search. EmptyKeyword: nothing ran and nothing changed. NoMatch: the empty
+    enum class Search { Refused, Matched, NoMatch };
+    // The keyword search. Refused (an empty keyword, or one with a NUL): nothing ran and nothing
+    // changed, refusal() says why. NoMatch: the empty
     // result is open with the count of 0; the caller tells the user, then runs FallbackListing().
     Search SearchFor(const QString &keyword);
     // The full table after a search without match; the status keeps the search's count.
     void FallbackListing();
+    // Why the last search was refused.
+    const QString &refusal() const { return m_refusal; }
 
     // Name and cleaned text of the current row, as the details pane shows them.
     QString DetailsText() const;
@@ -74,6 +77,7 @@ private:
     DataSource *m_source = nullptr;
     QString m_status;
     QString m_matched;
+    QString m_refusal;
 };
 
 // Deletes the data file of every lookup still alive. For exit() paths that skip the window's

@@ -20,6 +20,16 @@ endforeach()
 install(FILES ${QK_ART_DIR}/feather.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME quelorinkelvaro.svg)
 
+# Every Debian package carries its copyright file and a changelog compressed as dpkg expects
+# (gzip -9n: the same bytes at every build).
+set(QK_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/quelorinkelvaro)
+configure_file(${QK_PACKAGING_DIR}/copyright.in ${PROJECT_BINARY_DIR}/packaging/copyright @ONLY)
+configure_file(${QK_PACKAGING_DIR}/changelog.in ${PROJECT_BINARY_DIR}/packaging/changelog @ONLY)
+execute_process(COMMAND gzip -9nc ${PROJECT_BINARY_DIR}/packaging/changelog
+                OUTPUT_FILE ${PROJECT_BINARY_DIR}/packaging/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+        DESTINATION ${QK_DOC_DIR})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quelorinkelvaro)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

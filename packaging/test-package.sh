@@ -75,6 +75,13 @@ done
 [ -s "/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon $icon.svg"
 ok "desktop entry, metainfo and icons"
 
+doc=/usr/share/doc/$package
+head -1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  || fail "no machine-readable $doc/copyright"
+[ "$(zcat "$doc/changelog.gz" | sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p')" = "$(dpkg-deb -f "$deb" Version)" ] \
+  || fail "$doc/changelog.gz does not start with this version"
+ok "copyright file and changelog"
+
 # The installed program on a bare X server; Xvfb picks a free display itself.
 export TMPDIR=$scratch XDG_RUNTIME_DIR=$scratch/runtime QT_QPA_PLATFORM=xcb LANG=${LANG:-C.UTF-8}
 mkdir -m 0700 "$XDG_RUNTIME_DIR"

@@ -9,6 +9,7 @@
 FormFixture::FormFixture(bool create)
 {
     tmpdir.set(tmp.path().toUtf8());
+    configHome.set(tmp.filePath(QStringLiteral("config")).toUtf8());
     dialogs::hooks().show = [this](const dialogs::Box &b) {
         boxes.append(b);
         if (onBox)

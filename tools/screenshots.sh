@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the running program under Xvfb: the list page with an entry opened, a search,
-# an entry of the search with its matches marked, the About page, and the whole screen of a
+# an entry of the search with its matches marked, an entry with its caution at the design text
+# size and three steps larger, an entry whose identity is disputed, the About page, and the whole screen of a
 # 1366x768 desktop with text scaled to 125 %. Usage: tools/screenshots.sh [BUILD_DIR] [OUT_DIR]
 set -euo pipefail
 build=${1:-build}
@@ -30,7 +31,8 @@ scratch=$(mktemp -d)
 cleanup() { kill "$app" 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -rf "$scratch"; }
 trap cleanup EXIT
 sleep 1
-export DISPLAY=$display TMPDIR=$scratch LANG=${LANG:-C.UTF-8}
+# The reader's text size goes to a settings file of this run, not the user's.
+export DISPLAY=$display TMPDIR=$scratch XDG_CONFIG_HOME=$scratch/config LANG=${LANG:-C.UTF-8}
 start_program "window"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$win")"
@@ -46,6 +48,30 @@ import -window "$win" "$out/search.png"
 # The second entry found: where the keyword matched is marked in the pane.
 click 120 340
 import -window "$win" "$out/highlight.png"
+# An entry with its caution (a keyword found only in cautions), scrolled to the end of the pane.
+click 100 222
+xdotool type --delay 30 "${CAUTION_KEYWORD:-须立即就医}"
+click 320 222
+click 120 340
+click 330 560
+xdotool key --window "$win" ctrl+End
+sleep 0.4
+import -window "$win" "$out/caution.png"
+# The same entry with the reader's text three steps larger; the rest of the window keeps its size.
+xdotool key --window "$win" ctrl+plus ctrl+plus ctrl+plus ctrl+End
+sleep 0.6
+import -window "$win" "$out/caution-zoomed.png"
+xdotool key --window "$win" ctrl+0
+sleep 0.3
+# An entry whose classical identity is disputed: how its 基原 line reads.
+click 100 222
+xdotool type --delay 30 "古今所指不一"
+click 320 222
+click 120 340
+click 330 560
+xdotool key --window "$win" ctrl+End
+sleep 0.4
+import -window "$win" "$out/disputed.png"
 # About page: the second tab.
 click 110 190
 import -window "$win" "$out/about.png"
@@ -67,4 +93,4 @@ eval "$(xdotool getwindowgeometry --shell "$win")"
 xdotool mousemove --window "$win" $((WIDTH * 120 / 543)) $((HEIGHT * 300 / 661)) click 1
 sleep 0.6
 import -window root "$out/scaled-125.png"
-echo "screenshots in $out: list.png search.png highlight.png about.png scaled-125.png"
+echo "screenshots in $out: list.png search.png highlight.png caution.png caution-zoomed.png disputed.png about.png scaled-125.png"

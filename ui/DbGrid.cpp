@@ -293,8 +293,10 @@ void DbGrid::keyPressEvent(QKeyEvent *e)
         const bool ctrl = e->modifiers() & Qt::ControlModifier;
         if (e->key() == Qt::Key_Delete && ctrl) {
             dialogs::Guarded([&] {
-                if (dialogs::hooks().confirm(QStringLiteral("Delete record?")))
-                    q->Delete();
+                // The record asked about is the one deleted, wherever the current row is by then.
+                const QVariant key = q->RecordKey();
+                if (dialogs::Confirm(QStringLiteral("Delete record?")) && q->Active())
+                    q->DeleteRecord(key);
             });
             return;
         }
@@ -376,6 +378,8 @@ bool DbGrid::GridWindowProc(QObject *target, QEvent *event)
         // Looked up at every turn, not kept. An open editor is saved first, on its own row; the
         // move then posts the row, and the highlight follows the record.
         AdoQuery *dataSet = dataSource()->DataSet();
+        if (!dataSet || !dataSet->Active())
+            return; // an empty list after a failed listing: nothing to move
         commitEditor();
         dataSet->MoveBy(delta < 0 ? 1 : -1);
     });

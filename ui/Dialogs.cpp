@@ -4,11 +4,46 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace dialogs {
 
 namespace {
+
+int g_openBoxes = 0;
+int g_runningHandlers = 0;
+
+// The windows a box is shown over.
+QList<QPointer<QWidget>> shownWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && !qobject_cast<QMessageBox *>(w))
+            windows.append(w);
+    }
+    return windows;
+}
+
+// Runs one box. A handler whose window closed while the box was open does not go on: it would
+// work on a released data file and show its failure with no window behind it.
+bool modal(const std::function<bool()> &box, bool abandonable)
+{
+    const QList<QPointer<QWidget>> windows = shownWindows();
+    const bool inHandler = g_runningHandlers > 0;
+    struct Open {
+        Open() { ++g_openBoxes; }
+        ~Open() { --g_openBoxes; }
+    } open;
+    const bool answer = box();
+    if (abandonable && inHandler) {
+        for (const QPointer<QWidget> &w : windows) {
+            if (!w || !w->isVisible())
+                throw HandlerAbandoned{};
+        }
+    }
+    return answer;
+}
 
 QString &title()
 {
@@ -76,22 +111,60 @@ void SetApplicationTitle(const QString &t)
     title() = t;
 }
 
+bool BoxOpen()
+{
+    return g_openBoxes > 0;
+}
+
+detail::HandlerScope::HandlerScope()
+{
+    ++g_runningHandlers;
+}
+
+detail::HandlerScope::~HandlerScope()
+{
+    --g_runningHandlers;
+}
+
+void Show(const Box &box)
+{
+    modal([&] {
+        hooks().show(box);
+        return true;
+    }, true);
+}
+
+bool Confirm(const QString &question)
+{
+    return modal([&] { return hooks().confirm(question); }, true);
+}
+
 void ShowMessage(const QString &text)
 {
-    hooks().show(Box{ApplicationTitle(), text, Icon::None, QStringLiteral("OK")});
+    Show(Box{ApplicationTitle(), text, Icon::None, QStringLiteral("OK")});
 }
 
 QString ExceptionReportText(const QString &message)
 {
-    if (!message.isEmpty() && message.at(message.size() - 1).unicode() > u'.')
+    if (message.isEmpty())
+        return message;
+    const char16_t last = message.at(message.size() - 1).unicode();
+    // The program's own Chinese messages end their sentence already.
+    if (last == u'\u3002' || last == u'\uFF01' || last == u'\uFF1F')
+        return message;
+    if (last > u'.')
         return message + QLatin1Char('.');
     return message;
 }
 
 void ReportException(const std::exception &e)
 {
-    hooks().show(Box{ApplicationTitle(), ExceptionReportText(QString::fromUtf8(e.what())), Icon::Error,
-                     QStringLiteral("OK")});
+    const Box box{ApplicationTitle(), ExceptionReportText(QString::fromUtf8(e.what())), Icon::Error,
+                  QStringLiteral("OK")};
+    modal([&] {
+        hooks().show(box);
+        return true;
+    }, false);
 }
 
 } // namespace dialogs

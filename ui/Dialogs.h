@@ -35,21 +35,51 @@ std::unique_ptr<QMessageBox> ConfirmBox(const QString &question);
 QString ApplicationTitle(); // the title set at start-up, "QuelorinKelvaro"
 void SetApplicationTitle(const QString &title);
 
+// Every box of the program is modal: while one is open no handler of the window starts (Guarded
+// refuses it), whatever asks for it (a screen reader's action, the wheel, a shortcut).
+bool BoxOpen();
+
+// Thrown out of a box that returns after the window it was shown over closed meanwhile (a signal,
+// the session ending): the handler that showed it ends there, silently.
+struct HandlerAbandoned {};
+
+// Shows a box through the hooks, modal; throws HandlerAbandoned as described above.
+void Show(const Box &box);
+// Asks through the hooks; true when OK was pressed. Throws HandlerAbandoned as Show does.
+bool Confirm(const QString &question);
+
 // A plain message: the text, one OK button, captioned with the application title.
 void ShowMessage(const QString &text);
 
 // The report of an exception caught around an event handler: "." is added when the last
-// character's code is above that of ".".
+// character's code is above that of ".", unless the text already ends a Chinese sentence.
 QString ExceptionReportText(const QString &message);
+// Never throws HandlerAbandoned: whatever failed is over already.
 void ReportException(const std::exception &e);
 
+enum class WhileBoxOpen { Refuse, Run };
+
+namespace detail {
+struct HandlerScope {
+    HandlerScope();
+    ~HandlerScope();
+    HandlerScope(const HandlerScope &) = delete;
+    HandlerScope &operator=(const HandlerScope &) = delete;
+};
+} // namespace detail
+
 // Runs an event handler; an exception that escapes it is reported and the program goes on.
+// While a box is open the handler does not start (false), unless it is the close itself.
 template <typename F>
-bool Guarded(F &&handler)
+bool Guarded(F &&handler, WhileBoxOpen whileBoxOpen = WhileBoxOpen::Refuse)
 {
+    if (whileBoxOpen == WhileBoxOpen::Refuse && BoxOpen())
+        return false;
+    detail::HandlerScope scope;
     try {
         handler();
         return true;
+    } catch (const HandlerAbandoned &) {
     } catch (const std::exception &e) {
         ReportException(e);
     }

@@ -1,32 +1,40 @@
 #include "ui/FormLayout.h"
 #include "ui_Unit1.h"
 
+#include "text/ReadingSize.h"
 #include "ui/Fonts.h"
 #include "ui/Scaling.h"
 
 #include <QPixmap>
 
 #include <algorithm>
+#include <cmath>
 
 namespace formlayout {
 
-void ApplyFonts(QWidget *window, const Ui::TForm1 &ui, double zoom)
+void ApplyFonts(QWidget *window, const Ui::TForm1 &ui, double zoom, int readerPixels)
 {
     // Designer cannot hold a list of fallback faces, so the fonts of the layout ("宋体" 13px,
     // "微软雅黑" 14px, each followed by Simplified Chinese faces) are set here. Sizes are logical
     // pixels: they grow with the screen's device pixel ratio and with the zoom.
     const auto px = [zoom](int size) { return std::max(1, scaling::Zoomed(size, zoom)); };
     window->setFont(fonts::Song(px(13)));
-    ui.DBGrid1->setFont(fonts::Song(px(19)));
+    // The title row first: the list sizes it and its rows when its own font changes.
     ui.DBGrid1->horizontalHeader()->setFont(fonts::Song(px(13)));
     ui.DBGrid1->verticalHeader()->setFont(fonts::Song(px(11)));
-    ui.Memo_Info->setFont(fonts::YaHei(px(14)));
+    ui.DBGrid1->setFont(fonts::Song(px(19)));
+    // The panes' text at the reader's own size; the notes keep their design ratio to the pane.
+    ui.Memo_Info->setFont(fonts::YaHei(px(readerPixels)));
+    ui.Memo1->setFont(fonts::Song(px(int(std::lround(13.0 * readerPixels / reading::kDesignPixels)))));
     QFont status = fonts::StatusFont();
     status.setPixelSize(px(status.pixelSize()));
     ui.StatusBar1->setFont(status);
+    // The panels do not inherit it once the style sheet has polished them.
+    for (QLabel *panel : ui.StatusBar1->findChildren<QLabel *>())
+        panel->setFont(status);
     // The window font, set on each control that has no font of its own: inheritance through the
     // page control is not reliable once a style sheet polishes the pages.
-    const QList<QWidget *> ownFont{ui.DBGrid1, ui.Memo_Info, ui.StatusBar1};
+    const QList<QWidget *> ownFont{ui.DBGrid1, ui.Memo_Info, ui.Memo1, ui.StatusBar1};
     for (QWidget *child : window->findChildren<QWidget *>()) {
         const bool own = std::any_of(ownFont.begin(), ownFont.end(),
                                      [child](QWidget *o) { return o == child || o->isAncestorOf(child); });

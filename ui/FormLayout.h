@@ -10,7 +10,8 @@ class TForm1;
 // labels placed by their text.
 namespace formlayout {
 
-void ApplyFonts(QWidget *window, const Ui::TForm1 &ui, double zoom);
+// readerPixels: the details pane's text size of the reader's choice, at the design scale.
+void ApplyFonts(QWidget *window, const Ui::TForm1 &ui, double zoom, int readerPixels);
 void ApplyPortrait(QLabel *image, double zoom);
 void PlaceLabels(const Ui::TForm1 &ui);
 

@@ -8,16 +8,20 @@
 #include "lookup/Lookup.h"
 #include "settings/BuildSettings.h"
 #include "text/Copy.h"
+#include "text/DetailsStyle.h"
+#include "text/ReadingSize.h"
 #include "ui/ClickableControls.h"
 #include "ui/DbGrid.h"
 #include "ui/DetailsPane.h"
 #include "ui/Dialogs.h"
 #include "ui/FormLayout.h"
+#include "ui/ReadingZoom.h"
 #include "ui/Scaling.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QShortcut>
 #include <QTimer>
 
 TForm1 *Form1 = nullptr;
@@ -31,6 +35,7 @@ TForm1::TForm1(std::unique_ptr<Lookup> lookup, QWidget *parent)
     m_lookup->setParent(this);
     buildLayout();
     bindEvents();
+    bindKeys();
 }
 
 TForm1::~TForm1()
@@ -94,6 +99,11 @@ void TForm1::buildLayout()
     DataSource1->setErrorReporter([](const std::exception &e) { dialogs::ReportException(e); });
     DBGrid1->setDataSource(DataSource1);
     DBGrid1->setRowsShown(7); // as many names as the layout shows
+    // Section labels in bold and the caution set apart; drawing only, like the search marks.
+    new details::Highlighter(Memo_Info->document(),
+                             details::CautionColoursFor(Memo_Info->palette().color(QPalette::Base)));
+    m_reading = new ReadingZoom(this, {Memo_Info, Memo1},
+                               [this] { formlayout::ApplyFonts(this, *ui, zoom(), m_reading->pixels()); });
 
     // The layout's sizes as designed, the base of every zoom.
     m_layout = std::make_unique<scaling::DesignedLayout>(this);
@@ -112,7 +122,7 @@ double TForm1::zoom() const
 void TForm1::applyZoom(double zoom)
 {
     m_layout->setZoom(zoom);
-    formlayout::ApplyFonts(this, *ui, zoom);
+    formlayout::ApplyFonts(this, *ui, zoom, m_reading ? m_reading->pixels() : reading::kDesignPixels);
     StatusPanel0->setFixedWidth(scaling::Zoomed(300, zoom));
     StatusPanel1->setFixedWidth(scaling::Zoomed(150, zoom));
     formlayout::ApplyPortrait(Image2, zoom);
@@ -146,6 +156,18 @@ void TForm1::bindEvents()
     bind(Button_Updata, &QPushButton::clicked, &TForm1::Button_UpdataClick);
 }
 
+void TForm1::bindKeys()
+{
+    // Straight to the keyword: typing then replaces it (a click still empties the box).
+    for (const QKeySequence &keys : {QKeySequence(QKeySequence::Find), QKeySequence(Qt::Key_Find)}) {
+        auto *find = new QShortcut(keys, this);
+        connect(find, &QShortcut::activated, this, [this] {
+            searchkeyword->setFocus(Qt::ShortcutFocusReason);
+            searchkeyword->selectAll();
+        });
+    }
+}
+
 void TForm1::FormCreate()
 {
     setWindowTitle(windowTitle() + Edit_SoftVer->text());
@@ -164,7 +186,8 @@ void TForm1::FormClose()
 
 void TForm1::closeEvent(QCloseEvent *e)
 {
-    if (!dialogs::Guarded([this] { FormClose(); })) {
+    // The close runs even behind an open box: a signal closes the window while one is open.
+    if (!dialogs::Guarded([this] { FormClose(); }, dialogs::WhileBoxOpen::Run)) {
         e->ignore();
         return;
     }
@@ -226,8 +249,8 @@ void TForm1::Button_RefreshClick()
 void TForm1::Button_SearchClick()
 {
     switch (m_lookup->SearchFor(searchkeyword->text())) {
-    case Lookup::Search::EmptyKeyword:
-        dialogs::ShowMessage(listing::EmptyKeywordMessage);
+    case Lookup::Search::Refused:
+        dialogs::ShowMessage(m_lookup->refusal());
         return;
     case Lookup::Search::NoMatch:
         // Laid out after the no-match box: while it is open the empty result shows as it came.

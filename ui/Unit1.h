@@ -17,6 +17,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
+class ReadingZoom;
 namespace Ui {
 class TForm1;
 }
@@ -72,6 +73,7 @@ private:
     void applyZoom(double zoom);
     void fitToScreen(bool onlyIfOutside);
     void bindEvents();
+    void bindKeys();
 
     std::unique_ptr<Ui::TForm1> ui;
     Lookup *m_lookup; // a child of the window
@@ -101,6 +103,7 @@ private:
     DataSource *DataSource1 = nullptr; // the lookup's model of it, shown by DBGrid1
 
     std::unique_ptr<scaling::DesignedLayout> m_layout;
+    ReadingZoom *m_reading = nullptr;
     bool m_centred = false;
 };
 

@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/QtRuntimeFolder.h"
 #include "app/SessionBus.h"
 #include "ui/Dialogs.h"
 
@@ -37,6 +38,8 @@ private slots:
     void signalClosesAsTheCloseButtonDoes_data();
     void signalClosesAsTheCloseButtonDoes();
     void lostDisplayTakesTheDataFile();
+    void qtRuntimeFolder_data();
+    void qtRuntimeFolder();
     void sessionBus_data();
     void sessionBus();
 
@@ -111,16 +114,22 @@ void TestApp::signalClosesAsTheCloseButtonDoes_data()
 {
     QTest::addColumn<int>("signo");
     QTest::addColumn<bool>("startupBox"); // the temporary directory unusable: start-up shows a box
-    QTest::newRow("SIGTERM (logout, kill)") << int(SIGTERM) << false;
-    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT) << false;
-    QTest::newRow("SIGHUP (terminal closed)") << int(SIGHUP) << false;
-    QTest::newRow("SIGTERM while a start-up box is open") << int(SIGTERM) << true;
+    QTest::addColumn<int>("second");      // a further signal right after the first, or 0
+    QTest::newRow("SIGTERM (logout, kill)") << int(SIGTERM) << false << 0;
+    QTest::newRow("SIGINT (Ctrl+C)") << int(SIGINT) << false << 0;
+    QTest::newRow("SIGHUP (terminal closed)") << int(SIGHUP) << false << 0;
+    QTest::newRow("SIGTERM while a start-up box is open") << int(SIGTERM) << true << 0;
+    // A service manager stopping a unit, or an impatient user: the second ends the program at
+    // once, but never before the data file is gone.
+    QTest::newRow("SIGTERM, then SIGHUP") << int(SIGTERM) << false << int(SIGHUP);
+    QTest::newRow("SIGTERM twice") << int(SIGTERM) << false << int(SIGTERM);
 }
 
 void TestApp::signalClosesAsTheCloseButtonDoes()
 {
     QFETCH(int, signo);
     QFETCH(bool, startupBox);
+    QFETCH(int, second);
     QTemporaryDir scratch;
     const QString tmp = scratch.filePath(QStringLiteral("tmp"));
     if (startupBox) {
@@ -150,15 +159,22 @@ void TestApp::signalClosesAsTheCloseButtonDoes()
         QTRY_VERIFY_WITH_TIMEOUT(!dataFiles().isEmpty(), 60000);
     QTest::qWait(500); // the window up and listing, or the box open
     ::kill(pid_t(p.processId()), signo);
+    if (second)
+        ::kill(pid_t(p.processId()), second);
     QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(p.exitCode(), 0);
+    if (!second) {
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+    }
     QCOMPARE(dataFiles(), QStringList());
     if (startupBox)
         return;
-    // The private folder goes too; Qt's own runtime folder may stay beside it.
-    const QStringList left = QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    QVERIFY2(left.filter(QStringLiteral("quelorinkelvaro")).isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+    // The private folder goes too, and so does the runtime folder Qt made without the session's.
+    // (A second signal ends the program before Qt's folder is looked at.)
+    QStringList left = QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    if (second)
+        left = left.filter(QStringLiteral("quelorinkelvaro"));
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
 }
 
 void TestApp::lostDisplayTakesTheDataFile()
@@ -197,6 +213,46 @@ void TestApp::lostDisplayTakesTheDataFile()
     QVERIFY(program.waitForFinished(60000));
     QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/_.dll")));
     QVERIFY(!QFileInfo::exists(folder));
+}
+
+void TestApp::qtRuntimeFolder_data()
+{
+    QTest::addColumn<bool>("before");  // there before the program started
+    QTest::addColumn<bool>("holding"); // something left in it
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("made by this run, empty") << false << false << false;
+    QTest::newRow("made by this run, holding a file") << false << true << true;
+    QTest::newRow("there before") << true << false << true;
+}
+
+void TestApp::qtRuntimeFolder()
+{
+    QFETCH(bool, before);
+    QFETCH(bool, holding);
+    QFETCH(bool, stays);
+    QTemporaryDir scratch;
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(scratch.path()));
+    const QString folder = QFile::decodeName(QtRuntimeFolder::Path());
+    QCOMPARE(QFileInfo(folder).path(), scratch.path());
+    if (before)
+        QVERIFY(QDir().mkdir(folder));
+    {
+        QtRuntimeFolder guard;
+        if (!before)
+            QVERIFY(QDir().mkdir(folder)); // as Qt does without a session runtime folder
+        if (holding) {
+            QFile f(folder + QStringLiteral("/socket"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+    }
+    const bool there = QFileInfo::exists(folder);
+    if (hadTmp)
+        qputenv("TMPDIR", savedTmp);
+    else
+        qunsetenv("TMPDIR");
+    QCOMPARE(there, stays);
 }
 
 void TestApp::sessionBus_data()

@@ -100,6 +100,9 @@ private slots:
     void fixedNameHeldByAnotherUser_data();
     void fixedNameHeldByAnotherUser();
     void temporaryDirectoryNotUtf8();
+    void goneDuringTheDeployment_data();
+    void goneDuringTheDeployment();
+    void outOfDescriptors();
 
 private:
     QTemporaryDir *m_tmp = nullptr;
@@ -116,6 +119,7 @@ void TestDeployment::init()
 
 void TestDeployment::cleanup()
 {
+    DataFile::StepHook() = nullptr;
     // Back first: the folder that TMPDIR named goes now.
     m_env.reset();
     QFile::setPermissions(m_tmp->filePath(QStringLiteral("read-only")),
@@ -506,6 +510,92 @@ void TestDeployment::temporaryDirectoryNotUtf8()
     file.Release();
     QVERIFY(::stat(native.constData(), &st) != 0);
     QCOMPARE(::rmdir(base.constData()), 0); // empty again
+}
+
+void TestDeployment::goneDuringTheDeployment_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("times"); // how many attempts meet it
+    // Another copy's clean-up of abandoned temporaries, in the window before the lock.
+    QTest::newRow("temporary removed before its rename") << int(DataFile::Step::TemporaryCreated) << 1;
+    // A copy closing beside us removes the folder once it is empty.
+    QTest::newRow("folder removed after it was opened") << int(DataFile::Step::FolderOpened) << 1;
+    QTest::newRow("temporary removed at every attempt") << int(DataFile::Step::TemporaryCreated) << 2;
+    QTest::newRow("folder removed at every attempt") << int(DataFile::Step::FolderOpened) << 2;
+}
+
+void TestDeployment::goneDuringTheDeployment()
+{
+    QFETCH(int, step);
+    QFETCH(int, times);
+    const QString path = DataFilePath();
+    const QString folder = fixedFolder(m_tmp->path());
+    int met = 0;
+    DataFile::StepHook() = [&](DataFile::Step at) {
+        if (int(at) != step || met++ >= times)
+            return;
+        if (at == DataFile::Step::FolderOpened) {
+            QVERIFY(QDir().rmdir(folder));
+            return;
+        }
+        for (const QString &name : QDir(folder).entryList({QStringLiteral("_.dll.*")}, QDir::Files | QDir::Hidden))
+            QVERIFY(QFile::remove(folder + QLatin1Char('/') + name));
+    };
+    DataFile file;
+    const QString message = raised([&] { deploy(file); });
+    QCOMPARE(met, times + (times == 1 ? 1 : 0)); // a second attempt passed the step, untouched
+    if (times == 1) {
+        // Tried once more from the start: a working file, nothing else beside it.
+        QCOMPARE(message, QString());
+        QVERIFY(file.ready());
+        QCOMPARE(FileBytes(path), EmbeddedDatabase());
+        QCOMPARE(entries(folder), QStringList{QStringLiteral("_.dll")});
+        file.Release();
+    } else {
+        // Only once: then a clear error, and nothing left behind.
+        QCOMPARE(message, creation(path, ENOENT));
+        QVERIFY(!file.ready());
+    }
+    QCOMPARE(entries(m_tmp->path()), QStringList());
+}
+
+void TestDeployment::outOfDescriptors()
+{
+    // Each step that opens something meets the limit in turn, as the number of free descriptors
+    // grows: "too many open files" is said as such, never taken for somebody else's folder.
+    const QString path = DataFilePath();
+    struct rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    QStringList messages;
+    QList<QStringList> left;
+    for (int spare = 0; spare < 6; ++spare) {
+        std::vector<int> held;
+        struct rlimit low = saved;
+        low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 256);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            held.push_back(fd);
+        for (int i = 0; i < spare && !held.empty(); ++i) {
+            ::close(held.back());
+            held.pop_back();
+        }
+        QString message;
+        {
+            DataFile file;
+            message = raised([&] { deploy(file); });
+        }
+        for (int fd : held)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        messages.append(message);
+        left.append(entries(m_tmp->path()));
+    }
+    QVERIFY2(messages.last().isEmpty(), qPrintable(messages.last()));
+    QCOMPARE(messages.first(), creation(path, EMFILE));
+    for (int spare = 0; spare < messages.size(); ++spare) {
+        QVERIFY2(messages[spare].isEmpty() || messages[spare] == creation(path, EMFILE), qPrintable(messages[spare]));
+        QCOMPARE(left[spare], QStringList());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDeployment)

@@ -40,7 +40,7 @@ private slots:
     void listingsWriteTheirCounts();
     void search_data();
     void search();
-    void emptyKeywordChangesNothing();
+    void refusedKeywordChangesNothing();
     void detailsOfTheCurrentRow();
     void copy_data();
     void copy();
@@ -114,7 +114,7 @@ void TestLookup::search()
     }
 }
 
-void TestLookup::emptyKeywordChangesNothing()
+void TestLookup::refusedKeywordChangesNothing()
 {
     Deployed d;
     d.lookup.FirstListing();
@@ -122,10 +122,16 @@ void TestLookup::emptyKeywordChangesNothing()
     const QString status = d.lookup.status();
     const int count = d.query().RecordCount();
     d.query().SetRecNo(2);
-    QCOMPARE(d.lookup.SearchFor(QString()), Lookup::Search::EmptyKeyword);
-    QCOMPARE(d.lookup.status(), status);
-    QCOMPARE(d.query().RecordCount(), count);
-    QCOMPARE(d.query().RecNo(), 2);
+    // Empty, or cut at a NUL by the database's LIKE: refused, and nothing changes.
+    const QString nul = QStringLiteral("丁") + QChar(0) + QStringLiteral("zzzz");
+    for (const auto &[keyword, message] : {std::pair{QString(), listing::EmptyKeywordMessage},
+                                           std::pair{nul, listing::NulKeywordMessage}}) {
+        QCOMPARE(d.lookup.SearchFor(keyword), Lookup::Search::Refused);
+        QCOMPARE(d.lookup.refusal(), QString(message));
+        QCOMPARE(d.lookup.status(), status);
+        QCOMPARE(d.query().RecordCount(), count);
+        QCOMPARE(d.query().RecNo(), 2);
+    }
     QCOMPARE(d.lookup.matchedKeyword(), QStringLiteral("人参"));
 }
 

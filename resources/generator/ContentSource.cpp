@@ -1,5 +1,7 @@
 #include "resources/generator/ContentSource.h"
 
+#include "resources/generator/HazardLexicon.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringConverter>
@@ -12,12 +14,17 @@ const QString kHeader = QStringLiteral("=== ");
 const QString kCreditMark = QStringLiteral("@credit");
 const QString kBreak = QStringLiteral("<br>");
 
-[[noreturn]] void refuse(const QString &file, int line, const QString &entry, const QString &what)
+QString problem(const QString &file, int line, const QString &entry, const QString &what)
 {
     QString msg = file + QLatin1Char(':') + QString::number(line) + QStringLiteral(": ");
     if (!entry.isNull())
         msg += QStringLiteral("entry \"") + entry + QStringLiteral("\": ");
-    throw ContentError((msg + what).toStdString());
+    return msg + what;
+}
+
+[[noreturn]] void refuse(const QString &file, int line, const QString &entry, const QString &what)
+{
+    throw ContentError(problem(file, line, entry, what).toStdString());
 }
 
 // House style: one spelling of each variant pair; the refused one names the one to write.
@@ -28,10 +35,15 @@ struct Variant {
 constexpr Variant kVariants[] = {
     {u"外傅", u"外敷"}, {u"傅之", u"敷之"}, {u"傅于", u"敷于"}, {u"傅患", u"敷患"},
     {u"症瘕", u"癥瘕"}, {u"症结", u"癥结"}, {u"症块", u"癥块"}, {u"症积", u"癥积"},
+    {u"芒消", u"芒硝"}, {u"朴消", u"朴硝"}, {u"黄檗", u"黄柏"}, {u"瓜蒌", u"栝楼"}, {u"夜明沙", u"夜明砂"},
 };
 
+const QString kOrigin = QStringLiteral("基原：");
+const QString kCaution = QStringLiteral("注意：");
+
+// The classical sections, then the modern source line and the caution.
 const QString kSectionLabels[] = {QStringLiteral("释名："), QStringLiteral("气味："), QStringLiteral("主治："),
-                                  QStringLiteral("附方："), QStringLiteral("注意：")};
+                                  QStringLiteral("附方："), kOrigin, kCaution};
 
 QString sectionOf(const QString &line)
 {
@@ -116,8 +128,12 @@ bool MarksToxicity(const ContentEntry &entry)
 
 bool HasCaution(const ContentEntry &entry)
 {
-    return std::any_of(entry.lines.begin(), entry.lines.end(),
-                       [](const QString &l) { return l.startsWith(QStringLiteral("注意：")); });
+    return std::any_of(entry.lines.begin(), entry.lines.end(), [](const QString &l) { return l.startsWith(kCaution); });
+}
+
+bool HasOrigin(const ContentEntry &entry)
+{
+    return std::any_of(entry.lines.begin(), entry.lines.end(), [](const QString &l) { return l.startsWith(kOrigin); });
 }
 
 QString StoredCreditLink(const QString &sourceSiteHost, const QString &creditLabel)
@@ -135,58 +151,124 @@ QString StoredText(const ContentEntry &entry, const QString &sourceSiteHost, con
     return text;
 }
 
-QList<ContentEntry> CheckAndOrder(QList<ContentEntry> entries, const QString &sourceSiteHost,
-                                  const QString &creditLabel)
+QStringList SectionsOfLines(const ContentEntry &entry)
 {
+    QStringList sections;
+    QString section;
+    for (const QString &line : entry.lines) {
+        if (const QString label = sectionOf(line); !label.isEmpty())
+            section = label;
+        sections.append(section);
+    }
+    return sections;
+}
+
+QString OriginFormProblem(const QString &text)
+{
+    static const QRegularExpression markup(QStringLiteral("[<>*_`\\[\\]{}|~]"));
+    static const QRegularExpression foreignLatin(QStringLiteral("[\\x{00C0}-\\x{024F}\\x{FF21}-\\x{FF3A}\\x{FF41}-\\x{FF5A}]"));
+    static const QRegularExpression binomial(QStringLiteral("(?<![A-Za-z])[A-Z][a-z]+ [a-z][a-z-]+(?![A-Za-z])"));
+    if (const auto m = markup.match(text); m.hasMatch())
+        return QStringLiteral("markup \"%1\" in the 基原 line").arg(m.captured());
+    if (const auto m = foreignLatin.match(text); m.hasMatch())
+        return QStringLiteral("\"%1\": scientific names are written in plain ASCII letters").arg(m.captured());
+    QString open;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('(') || c == QChar(0xFF08)) {
+            open.append(c);
+        } else if (c == QLatin1Char(')') || c == QChar(0xFF09)) {
+            const QChar want = c == QLatin1Char(')') ? QLatin1Char('(') : QChar(0xFF08);
+            if (open.isEmpty() || open.back() != want)
+                return QStringLiteral("unbalanced parentheses in the 基原 line");
+            open.chop(1);
+        }
+    }
+    if (!open.isEmpty())
+        return QStringLiteral("unbalanced parentheses in the 基原 line");
+    if (text.contains(QStringLiteral("科")) && !binomial.match(text).hasMatch())
+        return QStringLiteral("a family is named but no scientific name (Genus epithet) follows");
+    return QString();
+}
+
+QStringList ContentProblems(const QList<ContentEntry> &entries, const QString &sourceSiteHost,
+                            const QString &creditLabel)
+{
+    QStringList problems;
     QSet<QString> seen;
-    for (const ContentEntry &e : std::as_const(entries)) {
+    for (const ContentEntry &e : entries) {
+        const auto add = [&](int line, const QString &what) { problems.append(problem(e.file, line, e.name, what)); };
         if (e.name.isEmpty())
-            refuse(e.file, e.line, e.name, QStringLiteral("empty name"));
-        if (e.name.size() > 255)
-            refuse(e.file, e.line, e.name.left(20), QStringLiteral("name longer than 255 characters"));
+            add(e.line, QStringLiteral("empty name"));
+        if (e.name.size() > 255) {
+            problems.append(problem(e.file, e.line, e.name.left(20), QStringLiteral("name longer than 255 characters")));
+            continue;
+        }
         if (seen.contains(e.name))
-            refuse(e.file, e.line, e.name, QStringLiteral("duplicate name"));
+            add(e.line, QStringLiteral("duplicate name"));
         seen.insert(e.name);
         if (e.name.contains(QChar(0x3010)))
-            refuse(e.file, e.line, e.name, QStringLiteral("\"【\" in the name"));
+            add(e.line, QStringLiteral("\"【\" in the name"));
         if (e.name.contains(QLatin1Char('#')))
-            refuse(e.file, e.line, e.name, QStringLiteral("\"#\" in the name"));
-        if (e.lines.isEmpty())
-            refuse(e.file, e.line, e.name, QStringLiteral("empty text"));
+            add(e.line, QStringLiteral("\"#\" in the name"));
+        if (e.lines.isEmpty()) {
+            add(e.line, QStringLiteral("empty text"));
+            continue;
+        }
+        const QStringList sections = SectionsOfLines(e);
+        bool originSeen = false, cautionSeen = false;
         for (int i = 0; i < e.lines.size(); ++i) {
             const QString &l = e.lines.at(i);
             const int at = i < e.lineNumbers.size() ? e.lineNumbers.at(i) : e.line;
             if (l.contains(QChar(0x3010)))
-                refuse(e.file, at, e.name, QStringLiteral("\"【\" in the text"));
+                add(at, QStringLiteral("\"【\" in the text"));
             if (l.contains(QLatin1Char('#')))
-                refuse(e.file, at, e.name, QStringLiteral("\"#\" outside the credit link"));
-        }
-        int cautionAt = -1;
-        for (int i = 0; i < e.lines.size(); ++i) {
-            const QString &l = e.lines.at(i);
-            const int at = i < e.lineNumbers.size() ? e.lineNumbers.at(i) : e.line;
+                add(at, QStringLiteral("\"#\" outside the credit link"));
+            const QString label = sectionOf(l);
+            if (cautionSeen && !label.isEmpty())
+                add(at, QStringLiteral("\"注意：\" must be the last section"));
+            else if (originSeen && !label.isEmpty() && label != kCaution)
+                add(at, QStringLiteral("\"基原：\" must follow the classical sections and come once"));
+            originSeen = originSeen || label == kOrigin;
+            cautionSeen = cautionSeen || label == kCaution;
+            if (sections.at(i) == kOrigin) {
+                // The source line follows the standard's own plant names (the plant 黄檗, say).
+                if (const QString bad = OriginFormProblem(l); !bad.isEmpty())
+                    add(at, bad);
+                continue;
+            }
             for (const Variant &v : kVariants) {
                 const QString refused = QString::fromUtf16(v.refused);
                 if (l.contains(refused))
-                    refuse(e.file, at, e.name, QStringLiteral("\"%1\" is not the house spelling, write \"%2\"")
-                                                   .arg(refused, QString::fromUtf16(v.written)));
+                    add(at, QStringLiteral("\"%1\" is not the house spelling, write \"%2\"")
+                                .arg(refused, QString::fromUtf16(v.written)));
             }
-            const QString label = sectionOf(l);
-            if (cautionAt >= 0 && !label.isEmpty())
-                refuse(e.file, at, e.name, QStringLiteral("\"注意：\" must be the last section"));
-            if (label == QStringLiteral("注意："))
-                cautionAt = at;
         }
-        if (MarksToxicity(e) && cautionAt < 0)
-            refuse(e.file, e.line, e.name, QStringLiteral("气味 marks toxicity but there is no \"注意：\" section"));
+        if (MarksToxicity(e) && !cautionSeen)
+            add(e.line, QStringLiteral("气味 marks toxicity but there is no \"注意：\" section"));
+        const QString caution = CautionText(e);
+        for (const HazardHit &hit : FindHazards(e)) {
+            if (CautionCovers(hit, caution))
+                continue;
+            const int at = hit.line < 0 ? e.line : (hit.line < e.lineNumbers.size() ? e.lineNumbers.at(hit.line) : e.line);
+            add(at, QStringLiteral("names \"%1\" (%2) but the caution does not say %3")
+                        .arg(hit.word, hit.cls->id, WhatToSay(hit)));
+        }
         const QString joined = e.lines.join(kBreak);
         if (joined.startsWith(kBreak) || joined.endsWith(kBreak))
-            refuse(e.file, e.line, e.name, QStringLiteral("\"<br>\" at the start or the end of the text"));
+            add(e.line, QStringLiteral("\"<br>\" at the start or the end of the text"));
         if (joined.contains(kBreak + kBreak))
-            refuse(e.file, e.line, e.name, QStringLiteral("\"<br>\" twice in a row"));
+            add(e.line, QStringLiteral("\"<br>\" twice in a row"));
     }
     if (sourceSiteHost.contains(QLatin1Char('#')) || creditLabel.contains(QLatin1Char('#')))
-        throw ContentError("the credit link settings must not contain \"#\"");
+        problems.append(QStringLiteral("the credit link settings must not contain \"#\""));
+    return problems;
+}
+
+QList<ContentEntry> CheckAndOrder(QList<ContentEntry> entries, const QString &sourceSiteHost,
+                                  const QString &creditLabel)
+{
+    if (const QStringList problems = ContentProblems(entries, sourceSiteHost, creditLabel); !problems.isEmpty())
+        throw ContentError(problems.join(QLatin1Char('\n')).toStdString());
     std::stable_sort(entries.begin(), entries.end(),
                      [](const ContentEntry &a, const ContentEntry &b) { return codePointLess(a.name, b.name); });
     return entries;

@@ -30,6 +30,15 @@ QList<ContentEntry> ParseContentSource(const QString &fileName, const QByteArray
 bool MarksToxicity(const ContentEntry &entry);
 // True when the entry carries the closing "注意：" caution.
 bool HasCaution(const ContentEntry &entry);
+// True when the entry carries the modern "基原：" source line.
+bool HasOrigin(const ContentEntry &entry);
+
+// The section label ("释名：" … "基原：", "注意：") each line of the entry belongs to.
+QStringList SectionsOfLines(const ContentEntry &entry);
+
+// What is wrong with the form of a "基原：" line, or a null string: markup, letters outside plain
+// ASCII, unbalanced parentheses, or a family named without a binomial after it.
+QString OriginFormProblem(const QString &text);
 
 // The credit link exactly as stored at the end of marked texts.
 QString StoredCreditLink(const QString &sourceSiteHost, const QString &creditLabel);
@@ -37,9 +46,15 @@ QString StoredCreditLink(const QString &sourceSiteHost, const QString &creditLab
 // The stored text of an entry: its lines joined with "<br>", then the credit link if marked.
 QString StoredText(const ContentEntry &entry, const QString &sourceSiteHost, const QString &creditLabel);
 
-// Checks a whole source (all files) and returns it in code-point order of the names.
-// Throws ContentError for a duplicate, empty or over-long name, an empty text, "【" anywhere,
-// "#" outside the credit link, "<br>" doubled or at either end of a text, a refused variant
-// spelling (外傅, 症瘕 ...), a toxic 气味 without "注意：", or a section after "注意：".
+// Every refusal of a whole source (all files), each naming file, line and entry: a duplicate, empty
+// or over-long name, an empty text, "【" anywhere, "#" outside the credit link, "<br>" doubled or at
+// either end of a text, a refused variant spelling (外傅, 症瘕, 芒消 ...) outside the 基原 line, a toxic
+// 气味 without "注意：", a section after "注意：", a classical section after "基原：", a malformed
+// "基原：" line, or a hazard of the lexicon named in the classical text but not in the caution.
+QStringList ContentProblems(const QList<ContentEntry> &entries, const QString &sourceSiteHost,
+                            const QString &creditLabel);
+
+// Checks a whole source and returns it in code-point order of the names; throws ContentError with
+// every refusal, one a line.
 QList<ContentEntry> CheckAndOrder(QList<ContentEntry> entries, const QString &sourceSiteHost,
                                   const QString &creditLabel);

@@ -1,6 +1,7 @@
 // Builds the entry database from the content source; with --report, prints the figures
-// of each range of keys instead.
+// of each range of keys instead; with --check, lists every refusal of the given files.
 #include "resources/generator/ContentSource.h"
+#include "resources/generator/HazardLexicon.h"
 #include "resources/generator/DatabaseWriter.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,7 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: qk_contentgen --host HOST --label LABEL (--out DB | --report [--range A-B]...) FILE...\n",
+    std::fputs("usage: qk_contentgen --host HOST --label LABEL (--out DB | --report [--range A-B]... | --check) FILE...\n",
                stderr);
     return 2;
 }
@@ -56,6 +57,37 @@ void report(const QList<ContentEntry> &entries, const QString &host, const QStri
         << " (the rest: hidden hazards, emergencies, protected animals)\n";
 }
 
+// Per hazard class, how many entries name it and how many of those carry its words; then the
+// entries with a 基原 line and, by name, those without one.
+void reportHazardsAndOrigins(const QList<ContentEntry> &entries)
+{
+    QTextStream out(stdout);
+    out << "hazard classes (entries naming the class / of them with its words in 注意):\n";
+    for (const HazardClass &cls : HazardClasses()) {
+        int named = 0, covered = 0;
+        for (const ContentEntry &e : entries) {
+            const QString caution = CautionText(e);
+            bool names = false, covers = true;
+            for (const HazardHit &hit : FindHazards(e)) {
+                if (hit.cls != &cls)
+                    continue;
+                names = true;
+                covers = covers && CautionCovers(hit, caution);
+            }
+            named += names;
+            covered += names && covers;
+        }
+        out << "  " << cls.id << ": " << named << " / " << covered << (named == covered ? "" : "  UNBALANCED") << "\n";
+    }
+    QStringList without;
+    for (const ContentEntry &e : entries) {
+        if (!HasOrigin(e))
+            without.append(e.name);
+    }
+    out << "with 基原 " << (entries.size() - without.size()) << " of " << entries.size() << "; without ("
+        << without.size() << "): " << without.join(QStringLiteral("、")) << "\n";
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -63,7 +95,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString host, label, out;
-    bool doReport = false;
+    bool doReport = false, doCheck = false;
     QList<QPair<int, int>> ranges;
     QStringList files;
     for (int i = 0; i < args.size(); ++i) {
@@ -77,6 +109,8 @@ int main(int argc, char **argv)
             out = next();
         else if (a == QLatin1String("--report"))
             doReport = true;
+        else if (a == QLatin1String("--check"))
+            doCheck = true;
         else if (a == QLatin1String("--range")) {
             const QStringList ab = next().split(QLatin1Char('-'));
             if (ab.size() != 2)
@@ -85,7 +119,11 @@ int main(int argc, char **argv)
         } else
             files.append(a);
     }
-    if (host.isEmpty() || label.isEmpty() || files.isEmpty() || (out.isEmpty() && !doReport))
+    if (doCheck && host.isEmpty())
+        host = QStringLiteral("h.example");
+    if (doCheck && label.isEmpty())
+        label = QStringLiteral("l");
+    if (host.isEmpty() || label.isEmpty() || files.isEmpty() || (out.isEmpty() && !doReport && !doCheck))
         return usage();
     std::sort(files.begin(), files.end());
     try {
@@ -96,12 +134,20 @@ int main(int argc, char **argv)
                 throw ContentError((f + ": cannot read: " + file.errorString()).toStdString());
             all += ParseContentSource(f, file.readAll());
         }
+        if (doCheck) {
+            const QStringList problems = ContentProblems(all, host, label);
+            for (const QString &p : problems)
+                std::fprintf(stdout, "%s\n", p.toUtf8().constData());
+            std::fprintf(stdout, "%d problem(s)\n", int(problems.size()));
+            return problems.isEmpty() ? 0 : 1;
+        }
         all = CheckAndOrder(all, host, label);
         if (doReport) {
             if (ranges.isEmpty())
                 ranges.append({1, int(all.size())});
             for (const auto &[a, b] : std::as_const(ranges))
                 report(all, host, label, a, b);
+            reportHazardsAndOrigins(all);
             return 0;
         }
         WriteEntryDatabase(out, all, host, label);

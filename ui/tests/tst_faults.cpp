@@ -1,4 +1,8 @@
 // Faults and hostile input against the real window and the real program.
+#include "app/Application.h"
+#include "app/CloseOnSignals.h"
+#include "app/QtRuntimeFolder.h"
+#include "app/StartUp.h"
 #include "data/AdoConnection.h"
 #include "data/AdoQuery.h"
 #include "ui/DbGrid.h"
@@ -20,6 +24,7 @@
 #include <QClipboard>
 #include <QDirIterator>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -30,6 +35,26 @@
 #include <csignal>
 
 namespace {
+
+constexpr char kSearchChild[] = "--search-zzzz-child";
+
+// The child: the program as it starts, searching for "zzzz" once its window is up; every box is a
+// real modal box whose text goes to stdout as it opens.
+int searchChild(int argc, char **argv)
+{
+    QtRuntimeFolder qtRuntime; // as the program's main
+    Application app(argc, argv);
+    dialogs::hooks().show = [](const dialogs::Box &b) {
+        std::fprintf(stdout, "%s\n", b.text.toUtf8().constData());
+        std::fflush(stdout);
+        dialogs::MessageBox(b)->exec();
+    };
+    QTimer::singleShot(300, [] {
+        Control<KeywordEdit>(Form1, "searchkeyword")->setText(QStringLiteral("zzzz"));
+        Control<QPushButton>(Form1, "Button_Search")->click();
+    });
+    return StartUp(app);
+}
 
 QStringList tree(const QString &root)
 {
@@ -68,6 +93,10 @@ private slots:
     void hostilePaneEdits();
     void programTouchesNoOtherFile();
     void pastedNameWithNul();
+    void nothingStartsBehindABox();
+    void closeWhileABoxIsOpen_data();
+    void closeWhileABoxIsOpen();
+    void signalWhileASearchBoxIsOpenEndsTheProgram();
 
 private:
     std::optional<SavedEnvironment> m_env;
@@ -162,8 +191,9 @@ void TestFaults::dataFileGoneUnderTheRunningProgram()
     QCOMPARE(f.boxes.size(), 1);
     QTest::mouseClick(Control<QPushButton>(w, "Button_Refresh"), Qt::LeftButton);
     QCOMPARE(f.boxes.size(), 2);
+    // The list is empty and closed now: the wheel over it moves nothing and says nothing.
     WheelDown(Control<DbGrid>(w, "DBGrid1")->viewport());
-    QCOMPARE(f.boxes.size(), 3);
+    QCOMPARE(f.boxes.size(), 2);
     for (const auto &b : std::as_const(f.boxes))
         QCOMPARE(b.icon, dialogs::Icon::Error);
     QVERIFY(w->isVisible());
@@ -282,7 +312,8 @@ void TestFaults::pastedNameWithNul()
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_COMPARE(f.boxes.size(), 1);
     QCOMPARE(f.boxes[0].icon, dialogs::Icon::Error);
-    QVERIFY2(f.boxes[0].text.startsWith(QStringLiteral("药名中含有空字符")), qPrintable(f.boxes[0].text));
+    // One full stop: the message's own, no ASCII one after it.
+    QCOMPARE(f.boxes[0].text, QStringLiteral("药名中含有空字符（NUL），无法保存。请删除该字符后重试。"));
     QCOMPARE(Control<AdoQuery>(f.form, "ADOQuery1")->state(), AdoQuery::State::Browse);
     QCOMPARE(Control<AdoQuery>(f.form, "ADOQuery1")->FieldAsString(1), before);
     QTest::keyClick(g, Qt::Key_Down);
@@ -290,5 +321,111 @@ void TestFaults::pastedNameWithNul()
     QCOMPARE(f.boxes.size(), 1);
 }
 
-QTEST_MAIN(TestFaults)
+void TestFaults::nothingStartsBehindABox()
+{
+    // Assistive technology can press what a modal box blocks for the mouse and the keyboard.
+    FormFixture f;
+    TForm1 *w = f.form;
+    DbGrid *g = Control<DbGrid>(w, "DBGrid1");
+    const int all = Control<AdoQuery>(w, "ADOQuery1")->RecordCount();
+    f.onBox = [&](const dialogs::Box &) {
+        Control<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("人参"));
+        QTest::mouseClick(Control<QPushButton>(w, "Button_Search"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(w, "Button_Refresh"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(w, "Button_Copy"), Qt::LeftButton);
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+        QTest::keyClick(g, Qt::Key_Insert);
+        WheelDown(g->viewport());
+    };
+    Control<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("zzzz"));
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Search"), Qt::LeftButton);
+    QCOMPARE(f.texts(), QStringList{listing::NoMatchMessage});
+    QVERIFY(f.questions.isEmpty());
+    // The search that opened the box went on as if nothing had been pressed.
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->SQL(), QStringList{listing::FallbackStatement});
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecordCount(), all);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecNo(), 0);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->state(), AdoQuery::State::Browse);
+    QCOMPARE(w->StatusText(), listing::SearchCountText(QStringLiteral("zzzz"), 0));
+    // Once it is closed, the window answers again.
+    f.onBox = nullptr;
+    QTest::mouseClick(Control<QPushButton>(w, "Button_Refresh"), Qt::LeftButton);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->SQL(), QStringList{listing::FullListStatement});
+}
+
+void TestFaults::closeWhileABoxIsOpen_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("signo");
+    QTest::newRow("no match, SIGTERM") << "no-match" << int(SIGTERM);
+    QTest::newRow("no match, SIGHUP") << "no-match" << int(SIGHUP);
+    QTest::newRow("an error from the wheel, SIGINT") << "wheel-error" << int(SIGINT);
+}
+
+void TestFaults::closeWhileABoxIsOpen()
+{
+    QFETCH(QString, box);
+    QFETCH(int, signo);
+    FormFixture f;
+    TForm1 *w = f.form;
+    CloseOnSignals closer;
+    const QString folder = QFileInfo(DataFilePath()).path();
+    // The real modal box, which only the signal closes; any later box is only recorded.
+    f.onBox = [&](const dialogs::Box &b) {
+        if (f.boxes.size() > 1)
+            return;
+        std::unique_ptr<QMessageBox> real = dialogs::MessageBox(b);
+        QTimer::singleShot(50, [signo] { ::raise(signo); });
+        real->exec();
+    };
+    if (box == QLatin1String("no-match")) {
+        Control<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("zzzz"));
+        QTest::mouseClick(Control<QPushButton>(w, "Button_Search"), Qt::LeftButton);
+    } else {
+        // A changed name posted by the wheel finds the data file gone.
+        QLineEdit *editor = OpenNameEditor(Control<DbGrid>(w, "DBGrid1"), 0);
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("改过的名字"));
+        QVERIFY(QFile::remove(DataFilePath()));
+        WheelDown(Control<DbGrid>(w, "DBGrid1")->viewport());
+    }
+    QCOMPARE(f.boxes.size(), 1);
+    QVERIFY(!w->isVisible());
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void TestFaults::signalWhileASearchBoxIsOpenEndsTheProgram()
+{
+    QTemporaryDir scratch;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), scratch.path());
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kSearchChild)});
+    QVERIFY(child.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine(), 60000);
+    QCOMPARE(QString::fromUtf8(child.readLine().trimmed()), listing::NoMatchMessage);
+    QTest::qWait(200); // the box is open
+    ::kill(pid_t(child.processId()), SIGTERM);
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    // No fallback listing after the close, so no box reporting the file it lost.
+    QCOMPARE(child.readAllStandardOutput(), QByteArray());
+    const QStringList left = tree(scratch.path());
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], kSearchChild) == 0)
+        return searchChild(argc, argv);
+    QApplication app(argc, argv);
+    TestFaults t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_faults.moc"

@@ -76,7 +76,8 @@ private slots:
     void enterAndEscapePressNothing();
     void search_data();
     void search();
-    void emptyKeyword();
+    void refusedKeyword_data();
+    void refusedKeyword();
     void noMatchShowsMessageThenFallback();
     void keywordBoxClears();
     void wheel_data();
@@ -88,6 +89,10 @@ private slots:
     void links();
     void gridEditReachesTheFileAndIsGoneAfterRestart();
     void ctrlDeleteAsksFirst();
+    void newRowLeftWithoutTyping_data();
+    void newRowLeftWithoutTyping();
+    void deleteTakesTheConfirmedRecord_data();
+    void deleteTakesTheConfirmedRecord();
     void secondCopyAndKilledCopy();
 
 private:
@@ -350,17 +355,29 @@ void TestForm::search()
     QCOMPARE(Control<QPlainTextEdit>(w, "Memo_Info")->toPlainText(), QStringLiteral("上次的条目"));
 }
 
-void TestForm::emptyKeyword()
+void TestForm::refusedKeyword_data()
 {
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << QString() << listing::EmptyKeywordMessage;
+    // LIKE would stop at the NUL: "丁" alone would match.
+    QTest::newRow("holding a NUL") << (QStringLiteral("丁") + QChar(0) + QStringLiteral("zzzz"))
+                                   << listing::NulKeywordMessage;
+}
+
+void TestForm::refusedKeyword()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QString, message);
     FormFixture f;
     TForm1 *w = f.form;
     Control<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("人参"));
     QTest::mouseClick(Control<QPushButton>(w, "Button_Search"), Qt::LeftButton);
     const QString status = w->StatusText();
     const int rows = Control<DbGrid>(w, "DBGrid1")->model()->rowCount();
-    Control<KeywordEdit>(w, "searchkeyword")->clear();
+    Control<KeywordEdit>(w, "searchkeyword")->setText(keyword);
     QTest::mouseClick(Control<QPushButton>(w, "Button_Search"), Qt::LeftButton);
-    QCOMPARE(f.texts(), QStringList{listing::EmptyKeywordMessage});
+    QCOMPARE(f.texts(), QStringList{message});
     QCOMPARE(f.boxes[0].caption, QStringLiteral("QuelorinKelvaro"));
     QCOMPARE(w->StatusText(), status);
     QCOMPARE(Control<DbGrid>(w, "DBGrid1")->model()->rowCount(), rows);
@@ -466,13 +483,12 @@ void TestForm::wheelAtTheEndsAndOnAnEmptyResult()
     Control<KeywordEdit>(w, "searchkeyword")->setText(QStringLiteral("不存在的词"));
     QTest::mouseClick(Control<QPushButton>(w, "Button_Search"), Qt::LeftButton);
     QCOMPARE(f.texts(), QStringList{listing::NoMatchMessage});
-    // A closed query: the error is reported and the window goes on.
+    // A closed query (a listing failed): nothing to move and nothing to say.
     f.onBox = nullptr;
     Control<AdoQuery>(w, "ADOQuery1")->Close();
     ::wheel(Control<DbGrid>(w, "DBGrid1")->viewport(), -120);
-    QCOMPARE(f.boxes.size(), 2);
-    QCOMPARE(f.boxes[1].icon, dialogs::Icon::Error);
-    QCOMPARE(f.boxes[1].text, QStringLiteral("ADOQuery1: Cannot perform this operation on a closed dataset."));
+    ::wheel(Control<DbGrid>(w, "DBGrid1")->viewport(), 120);
+    QCOMPARE(f.boxes.size(), 1);
 }
 
 void TestForm::cellClickShowsTheEntry()
@@ -640,6 +656,106 @@ void TestForm::ctrlDeleteAsksFirst()
     QTest::keyClick(g, Qt::Key_Down);
     QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->state(), AdoQuery::State::Insert);
     QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecNo(), all - 1);
+    QVERIFY(f.boxes.isEmpty());
+}
+
+void TestForm::newRowLeftWithoutTyping_data()
+{
+    QTest::addColumn<QString>("typed"); // empty: the editor opened and left as it was
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("F2, a click on another row") << QString() << "click";
+    QTest::newRow("F2, Return, Down") << QString() << "return-down";
+    QTest::newRow("F2, the wheel") << QString() << "wheel";
+    QTest::newRow("F2, a listing") << QString() << "refresh";
+    QTest::newRow("typed, a click on another row") << "新的药名" << "click";
+    QTest::newRow("typed, Return, Down") << "新的药名" << "return-down";
+    QTest::newRow("typed, the wheel") << "新的药名" << "wheel";
+}
+
+void TestForm::newRowLeftWithoutTyping()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, leave);
+    FormFixture f;
+    TForm1 *w = f.form;
+    DbGrid *g = Control<DbGrid>(w, "DBGrid1");
+    const int all = int(FileRows(DataFilePath()).size());
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(3, 1));
+    QTest::keyClick(g, Qt::Key_Insert);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->state(), AdoQuery::State::Insert);
+    QTest::keyClick(g, Qt::Key_F2);
+    QTRY_VERIFY(g->editing());
+    auto *editor = g->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    if (!typed.isEmpty())
+        editor->setText(typed);
+    if (leave == QLatin1String("click")) {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, 6, 1));
+    } else if (leave == QLatin1String("return-down")) {
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!g->editing());
+        QTest::keyClick(g, Qt::Key_Down);
+    } else if (leave == QLatin1String("wheel")) {
+        ::wheel(g->viewport(), -120);
+    } else {
+        QTest::mouseClick(Control<QPushButton>(w, "Button_Refresh"), Qt::LeftButton);
+    }
+    QTRY_COMPARE(Control<AdoQuery>(w, "ADOQuery1")->state(), AdoQuery::State::Browse);
+    const auto rows = FileRows(DataFilePath());
+    QCOMPARE(int(rows.size()), all + (typed.isEmpty() ? 0 : 1));
+    for (const auto &r : rows)
+        QVERIFY2(!r[1].isEmpty(), qPrintable(r[0]));
+    if (!typed.isEmpty())
+        QCOMPARE(rows.last()[1], typed);
+    QCOMPARE(Control<AdoQuery>(w, "ADOQuery1")->RecordCount(), all + (typed.isEmpty() ? 0 : 1));
+    QVERIFY(f.boxes.isEmpty());
+}
+
+void TestForm::deleteTakesTheConfirmedRecord_data()
+{
+    QTest::addColumn<QString>("meanwhile"); // what happens while the question is open
+    QTest::addColumn<bool>("deleted");
+    // A screen reader presses 搜索 behind the box: refused, the list stays.
+    QTest::newRow("search pressed behind the box") << "press" << true;
+    // The list replaced under the question (past the box's guard): the record is found again.
+    QTest::newRow("list replaced, record still in it") << "replace-with" << true;
+    QTest::newRow("list replaced without the record") << "replace-without" << false;
+}
+
+void TestForm::deleteTakesTheConfirmedRecord()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, deleted);
+    FormFixture f;
+    TForm1 *w = f.form;
+    DbGrid *g = Control<DbGrid>(w, "DBGrid1");
+    const auto before = FileRows(DataFilePath());
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(3, 1));
+    const QString key = Control<AdoQuery>(w, "ADOQuery1")->FieldAsString(0);
+    // A keyword that finds other records but not the confirmed one.
+    const QString other = before[40][1];
+    QVERIFY(!before[3][1].contains(other) && !before[3][2].contains(other));
+    dialogs::hooks().confirm = [&](const QString &) {
+        // "%" lists every record, the confirmed one no longer current.
+        Control<KeywordEdit>(w, "searchkeyword")->setText(meanwhile == QLatin1String("replace-with") ? QStringLiteral("%") : other);
+        if (meanwhile == QLatin1String("press"))
+            QTest::mouseClick(Control<QPushButton>(w, "Button_Search"), Qt::LeftButton);
+        else
+            w->Button_SearchClick();
+        return true;
+    };
+    const QString shownBefore = w->StatusText();
+    QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
+    const auto after = FileRows(DataFilePath());
+    QStringList keys;
+    for (const auto &r : after)
+        keys.append(r[0]);
+    QCOMPARE(int(after.size()), int(before.size()) - (deleted ? 1 : 0));
+    QCOMPARE(keys.contains(key), !deleted);
+    if (meanwhile == QLatin1String("press"))
+        QCOMPARE(w->StatusText(), shownBefore);
     QVERIFY(f.boxes.isEmpty());
 }
 

@@ -40,6 +40,9 @@ void TestMissingResources::exceptionReportText_data()
     QTest::newRow("slash is above the stop") << "a/" << "a/.";
     QTest::newRow("digit") << "code 5" << "code 5.";
     QTest::newRow("chinese") << "错误" << "错误.";
+    QTest::newRow("chinese full stop ends it") << "无法保存。" << "无法保存。";
+    QTest::newRow("chinese exclamation ends it") << "请重试！" << "请重试！";
+    QTest::newRow("chinese question ends it") << "是否重试？" << "是否重试？";
     QTest::newRow("closing parenthesis is below") << "(x)" << "(x)";
     QTest::newRow("space is below") << "x " << "x ";
     QTest::newRow("empty") << "" << "";

@@ -11,6 +11,7 @@
 
 #include "ui/ClickableControls.h"
 
+#include <QHeaderView>
 #include <QtTest>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -60,8 +61,26 @@ int reportWindow(int argc, char **argv)
     o[QStringLiteral("dpr")] = w->devicePixelRatioF();
     o[QStringLiteral("zoom")] = w->zoom();
     o[QStringLiteral("fontPx")] = w->font().pixelSize();
-    o[QStringLiteral("gridPx")] = Control<DbGrid>(w, "DBGrid1")->font().pixelSize();
-    o[QStringLiteral("columnWidth")] = Control<DbGrid>(w, "DBGrid1")->columnWidth(1);
+    auto *grid = Control<DbGrid>(w, "DBGrid1");
+    auto *panel = Control<QLabel>(w, "StatusPanel0");
+    o[QStringLiteral("gridPx")] = grid->font().pixelSize();
+    o[QStringLiteral("columnWidth")] = grid->columnWidth(1);
+    o[QStringLiteral("statusPx")] = panel->font().pixelSize();
+    o[QStringLiteral("statusHeight")] = panel->height();
+    o[QStringLiteral("titlePx")] = grid->horizontalHeader()->font().pixelSize();
+    o[QStringLiteral("titleHeight")] = grid->horizontalHeader()->height();
+    // Texts cut off: wider than the room their control gives them.
+    QJsonArray cut;
+    const auto fits = [](const QWidget *c, const QString &text, int room) {
+        return c->fontMetrics().horizontalAdvance(text) <= room;
+    };
+    if (!fits(panel, w->StatusText(), panel->contentsRect().width()))
+        cut.append(panel->objectName());
+    for (QPushButton *b : w->findChildren<QPushButton *>()) {
+        if (!fits(b, b->text(), b->contentsRect().width()))
+            cut.append(b->objectName());
+    }
+    o[QStringLiteral("cut")] = cut;
     QJsonArray outside;
     for (QWidget *c : {static_cast<QWidget *>(Control<QPushButton>(w, "Button_Close")), static_cast<QWidget *>(Control<QPushButton>(w, "Button_Web")),
                        static_cast<QWidget *>(Control<QPushButton>(w, "Button_Updata")), static_cast<QWidget *>(Control<QStatusBar>(w, "StatusBar1")),
@@ -129,6 +148,7 @@ void TestScaling::windowFitsTheScreen_data()
     QTest::addColumn<double>("dpr");
     QTest::newRow("1366x768 at 125 % (Xft.dpi 120)") << QSize(1366, 768) << 120 << QString() << 1.25;
     QTest::newRow("1920x1080 at 175 % (Xft.dpi 168)") << QSize(1920, 1080) << 168 << QString() << 1.75;
+    QTest::newRow("1920x1080 at 200 % (Xft.dpi 192)") << QSize(1920, 1080) << 192 << QString() << 2.0;
     QTest::newRow("1366x768 at 125 % (QT_SCALE_FACTOR)") << QSize(1366, 768) << 96 << QStringLiteral("1.25") << 1.25;
     QTest::newRow("1920x1080 at 100 %") << QSize(1920, 1080) << 96 << QString() << 1.0;
     QTest::newRow("1366x768 at 100 %") << QSize(1366, 768) << 96 << QString() << 1.0;
@@ -193,6 +213,12 @@ void TestScaling::windowFitsTheScreen()
     QCOMPARE(o[QStringLiteral("fontPx")].toInt(), scaling::Zoomed(13, zoom));
     QCOMPARE(o[QStringLiteral("gridPx")].toInt(), scaling::Zoomed(19, zoom));
     QCOMPARE(o[QStringLiteral("columnWidth")].toInt(), scaling::Zoomed(300, zoom));
+    // The status line and the list's title row follow the zoom like the rest.
+    QCOMPARE(o[QStringLiteral("statusPx")].toInt(), scaling::Zoomed(12, zoom));
+    QCOMPARE(o[QStringLiteral("titlePx")].toInt(), scaling::Zoomed(13, zoom));
+    QCOMPARE(o[QStringLiteral("titleHeight")].toInt(), scaling::Zoomed(13, zoom) + 6);
+    QVERIFY(o[QStringLiteral("statusHeight")].toInt() <= scaling::Zoomed(23, zoom));
+    QCOMPARE(o[QStringLiteral("cut")].toArray(), QJsonArray());
     QCOMPARE(o[QStringLiteral("wholeRows")].toInt(), 7);
     // The portrait is resampled to the device's pixels, not stretched when drawn.
     QCOMPARE(o[QStringLiteral("portraitDpr")].toDouble(), dpr);

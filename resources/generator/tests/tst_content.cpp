@@ -2,6 +2,7 @@
 #include "data/Sqlite.h"
 #include "settings/BuildSettings.h"
 #include "resources/generator/ContentSource.h"
+#include "resources/generator/HazardLexicon.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -33,6 +34,11 @@ private slots:
     void refusals_data();
     void refusals();
     void acceptsTheHouseStyle();
+    void hazardsNeedTheirCaution_data();
+    void hazardsNeedTheirCaution();
+    void allowancesAreNamedExceptions();
+    void originLineForm_data();
+    void originLineForm();
     void generatorIsDeterministicAndKeysFollowCodePoints();
     void generatorRefusesWithEntryAndLine();
     void realDatabaseKeepsTheConventions();
@@ -78,6 +84,12 @@ void TestContent::refusals_data()
     QTest::newRow("傅之") << QByteArray("=== 甲\n附方：捣烂傅之。\n") << "write \"敷之\"";
     QTest::newRow("症瘕") << QByteArray("=== 甲\n主治：破症瘕。\n") << "write \"癥瘕\"";
     QTest::newRow("症结") << QByteArray("=== 甲\n主治：腹中症结。\n") << "write \"癥结\"";
+    QTest::newRow("芒消") << QByteArray("=== 甲\n附方：大黄、芒消同煎。\n") << "f.txt:2: entry \"甲\": \"芒消\" is not the house spelling, write \"芒硝\"";
+    QTest::newRow("瓜蒌") << QByteArray("=== 甲\n附方：瓜蒌一枚。\n") << "write \"栝楼\"";
+    QTest::newRow("夜明沙") << QByteArray("=== 甲\n附方：夜明沙为末。\n") << "write \"夜明砂\"";
+    QTest::newRow("classical after 基原") << QByteArray("=== 甲\n主治：x\n基原：为某物。\n附方：y\n") << "f.txt:4: entry \"甲\": \"基原：\" must follow";
+    QTest::newRow("基原 after 注意") << QByteArray("=== 甲\n主治：x\n注意：y。\n基原：为某物。\n") << "\"注意：\" must be the last section";
+    QTest::newRow("every refusal at once") << QByteArray("=== 甲\n主治：#\n=== 乙\n主治：外傅。\n") << "f.txt:4: entry \"乙\"";
     QTest::newRow("invalid UTF-8") << QByteArray("=== \xff\xfe\nx\n") << "not valid UTF-8";
 }
 
@@ -103,6 +115,114 @@ void TestContent::acceptsTheHouseStyle()
     QCOMPARE(entries.size(), 2); // in code-point order: 乙 before 甲
     QVERIFY(MarksToxicity(entries[0]) && HasCaution(entries[0]));
     QVERIFY(!MarksToxicity(entries[1]) && !HasCaution(entries[1]));
+}
+
+void TestContent::hazardsNeedTheirCaution_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("refusal"); // empty: accepted
+
+    // One refused source per class, naming line, class and trigger, and the caution that settles it.
+    const struct {
+        const char *row, *classical, *caution, *refusal;
+        const char *short_ = "另有他事。"; // a caution that misses what the row is about
+    } cases[] = {
+        {"mercury", "附方：益元散加朱砂，灯心汤下。", "附方中益元散加朱砂，含汞，不可照方服用。", "f.txt:3: entry \"甲\": names \"朱砂\" (mercury)"},
+        {"lead", "附方：黄丹一两，研末外敷。", "黄丹即四氧化三铅，含铅，不可内服。", "names \"黄丹\" (lead)"},
+        {"arsenic", "附方：砒霜少许，研末。", "砒霜即三氧化二砷，剧毒。", "names \"砒\" (arsenic)"},
+        {"aristolochic acid", "附方：青木香为末。", "青木香含马兜铃酸，可致肾损害。", "names \"青木香\" (aristolochic acid)"},
+        {"protected animal", "附方：犀角磨汁服。", "犀牛为国家保护动物，严禁买卖，古方仅供了解。", "names \"犀\" (protected animal)"},
+        {"strong toxin", "附方：巴豆去油，为丸。", "附方中巴豆有大毒，不可自用。", "names \"巴豆\" (strong toxin) but the caution does not say 巴豆"},
+        {"every toxin of a formula", "附方：十枣汤，芫花、甘遂、大戟等分。", "十枣汤中芫花、甘遂、大戟均有毒。", "names \"芫花\" (strong toxin) but the caution does not say 芫花", "十枣汤中甘遂、大戟有毒。"},
+        {"toxin by another name", "附方：番木鳖磨汁。", "马钱子（番木鳖）有大毒，含士的宁。", "names \"番木鳖\""},
+        {"emergency", "主治：卒死不省人事。", "卒死须立即送医。", "names \"卒死\" (emergency)"},
+        {"pregnancy", "主治：能堕胎。", "本品可致流产，孕妇禁用。", "names \"堕胎\" (pregnancy)"},
+        {"the name itself", "主治：辟邪。", "麝为国家保护动物，禁止猎捕和买卖。", "f.txt:1: entry \"麝香\": names \"麝\""},
+    };
+    for (const auto &c : cases) {
+        const QByteArray name = qstrcmp(c.row, "the name itself") == 0 ? "麝香" : "甲";
+        const QByteArray head = "=== " + name + "\n释名：x\n" + c.classical + "\n";
+        QTest::newRow(c.row) << QByteArray(head + "注意：" + c.short_ + "\n") << QString::fromUtf8(c.refusal);
+        QTest::newRow((QByteArray(c.row) + " cautioned").constData()) << QByteArray(head + "注意：" + c.caution + "\n") << QString();
+    }
+    // Words that hold a trigger but are not the hazard, and places that do not count.
+    QTest::newRow("near-miss 朱砂根") << QByteArray("=== 甲\n附方：朱砂根煎服。\n") << QString();
+    QTest::newRow("near-miss 木犀") << QByteArray("=== 甲\n主治：木犀花浸酒。\n") << QString();
+    QTest::newRow("near-miss 香附子") << QByteArray("=== 甲\n附方：香附子为末。\n") << QString();
+    QTest::newRow("near-miss 通经络") << QByteArray("=== 甲\n主治：疏通经络。\n") << QString();
+    QTest::newRow("气味's compatibility notes") << QByteArray("=== 甲\n气味：苦、寒、无毒。反藜芦，畏巴豆。\n主治：x\n") << QString();
+    QTest::newRow("基原 is not classical") << QByteArray("=== 甲\n主治：x\n基原：马兜铃科植物细辛 Asarum sieboldii Miq. 的根。\n") << QString();
+    QTest::newRow("the trigger only in the caution") << QByteArray("=== 甲\n主治：x\n注意：勿与朱砂同用。\n") << QString();
+}
+
+void TestContent::hazardsNeedTheirCaution()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QString, refusal);
+    const QStringList problems =
+        ContentProblems(ParseContentSource(QStringLiteral("f.txt"), source), QStringLiteral("h"), QStringLiteral("l"));
+    if (refusal.isEmpty())
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    else
+        QVERIFY2(problems.size() == 1 && problems.first().contains(refusal), qPrintable(problems.join(QLatin1Char('\n'))));
+}
+
+void TestContent::allowancesAreNamedExceptions()
+{
+    // Each allowance spares its own entry only, and says why.
+    if (HazardAllowances().isEmpty())
+        QSKIP("no allowances");
+    for (const HazardAllowance &a : HazardAllowances()) {
+        QVERIFY2(!a.reason.isEmpty(), qPrintable(a.entry));
+        const QByteArray body = "\n释名：x\n主治：" + a.word.toUtf8() + "。\n";
+        const auto problemsOf = [&](const QString &name) {
+            QStringList found;
+            for (const ContentEntry &e : ParseContentSource(QStringLiteral("f.txt"), "=== " + name.toUtf8() + body)) {
+                for (const HazardHit &hit : FindHazards(e))
+                    found.append(hit.cls->id);
+            }
+            return found;
+        };
+        QVERIFY2(!problemsOf(a.entry).contains(a.classId), qPrintable(a.entry));
+        QVERIFY2(problemsOf(QStringLiteral("别名")).contains(a.classId), qPrintable(a.entry));
+    }
+}
+
+void TestContent::originLineForm_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("refusal"); // empty: accepted
+
+    QTest::newRow("plant") << "基原：五加科植物人参 Panax ginseng C. A. Mey. 的干燥根和根茎。" << QString();
+    QTest::newRow("author in parentheses") << "基原：天南星科植物半夏 Pinellia ternata (Thunb.) Breit. 的干燥块茎。" << QString();
+    QTest::newRow("mineral") << "基原：硫化物类矿物辰砂族辰砂，主含硫化汞（HgS）。" << QString();
+    QTest::newRow("disputed") << "基原：古今所指不一，今多以豆科植物甘草 Glycyrrhiza uralensis Fisch. 为正品。" << QString();
+    QTest::newRow("family without binomial") << "基原：五加科植物人参的根。" << "no scientific name";
+    QTest::newRow("capitalised epithet") << "基原：五加科植物人参 Panax Ginseng C. A. Mey. 的根。" << "no scientific name";
+    QTest::newRow("lower-case genus") << "基原：五加科植物人参 panax ginseng C. A. Mey. 的根。" << "no scientific name";
+    QTest::newRow("italics markup") << "基原：五加科植物人参 <i>Panax ginseng</i> C. A. Mey. 的根。" << "markup \"<\"";
+    QTest::newRow("asterisks") << "基原：五加科植物人参 *Panax ginseng* C. A. Mey. 的根。" << "markup \"*\"";
+    QTest::newRow("accented letter") << "基原：蔷薇科植物 Rosa chinensis Jacq. 或 Rosa rugosa Thunb. ex Murray et Hé 的花。" << "plain ASCII";
+    QTest::newRow("full-width Latin") << "基原：五加科植物人参 Ｐanax ginseng C. A. Mey. 的根。" << "plain ASCII";
+    QTest::newRow("unclosed parenthesis") << "基原：硫化物类矿物辰砂，主含硫化汞（HgS。" << "unbalanced";
+    QTest::newRow("crossed parentheses") << "基原：天南星科植物半夏 Pinellia ternata (Thunb.）Breit. 的块茎。" << "unbalanced";
+    QTest::newRow("closing first") << "基原：天南星科植物半夏 Pinellia ternata Thunb.) (Breit. 的块茎。" << "unbalanced";
+}
+
+void TestContent::originLineForm()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, refusal);
+    const QByteArray src = "=== 甲\n主治：x\n" + line.toUtf8() + "\n注意：y。\n";
+    const QStringList problems =
+        ContentProblems(ParseContentSource(QStringLiteral("f.txt"), src), QStringLiteral("h"), QStringLiteral("l"));
+    if (refusal.isEmpty()) {
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    } else {
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems.first().startsWith(QStringLiteral("f.txt:3: entry \"甲\": ")) && problems.first().contains(refusal),
+                 qPrintable(problems.first()));
+    }
 }
 
 void TestContent::generatorIsDeterministicAndKeysFollowCodePoints()

@@ -1,0 +1,24 @@
+#pragma once
+
+class QString;
+
+// The reader's own text size for the details pane and the About page's notes, in logical pixels
+// at the layout's design scale; kept in the user's settings, the only thing the program stores.
+namespace reading {
+
+constexpr int kDesignPixels = 14;
+constexpr int kMinPixels = 10;
+constexpr int kMaxPixels = 40;
+
+// The size n steps up (n > 0) or down from px, held within the bounds.
+int Stepped(int px, int steps);
+
+// The stored size, or the design size when the value is missing, not a whole number or out of bounds.
+int FromSetting(const QString &value);
+
+// The settings file in the user's configuration folder (XDG_CONFIG_HOME or ~/.config).
+QString SettingsPath();
+int Load();
+void Save(int px);
+
+} // namespace reading

@@ -1,0 +1,143 @@
+#include "testsupport/ScopedEnv.h"
+#include "text/Copy.h"
+#include "text/DetailsStyle.h"
+#include "text/ReadingSize.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QtTest>
+
+namespace {
+
+// Which characters of the document are bold and which carry the caution's tint, as "." (plain),
+// "B" (bold), "c" (caution) and "C" (both), one character a position, lines joined with "/".
+QString styleMap(const QString &text)
+{
+    QTextDocument doc;
+    doc.setPlainText(text);
+    const details::CautionColours colours = details::CautionColoursFor(Qt::white);
+    details::Highlighter highlighter(&doc, colours);
+    highlighter.rehighlight(); // otherwise it waits for the event loop
+    QStringList lines;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        QString line(b.length() - 1, QLatin1Char('.'));
+        for (const QTextLayout::FormatRange &r : b.layout()->formats()) {
+            for (int i = r.start; i < r.start + r.length && i < line.size(); ++i) {
+                const bool bold = r.format.fontWeight() == QFont::Bold || line.at(i) == QLatin1Char('B')
+                    || line.at(i) == QLatin1Char('C');
+                const bool tint = r.format.background().color() == colours.background || line.at(i) == QLatin1Char('c')
+                    || line.at(i) == QLatin1Char('C');
+                line[i] = bold && tint ? QLatin1Char('C') : bold ? QLatin1Char('B') : tint ? QLatin1Char('c') : QLatin1Char('.');
+            }
+        }
+        lines.append(line);
+    }
+    return lines.join(QLatin1Char('/'));
+}
+
+} // namespace
+
+class TestDetailsStyle : public QObject {
+    Q_OBJECT
+private slots:
+    void sections_data();
+    void sections();
+    void cautionLabelColour();
+    void stepsAndBounds_data();
+    void stepsAndBounds();
+    void storedSize_data();
+    void storedSize();
+};
+
+void TestDetailsStyle::sections_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("labels bold, name plain") << "甲\n释名：乙。\n气味：甘。" << "./BBB../BBB..";
+    QTest::newRow("a label mid-line is text") << "甲\n主治：见释名：x" << "./BBB.....";
+    QTest::newRow("continuation lines stay plain") << "甲\n附方：x\n一方" << "./BBB./..";
+    QTest::newRow("caution tinted to the end") << "甲\n基原：x\n注意：慎用。\n续行" << "./BBB./CCCccc/cc";
+    QTest::newRow("a name like a label is not styled") << "注意：x\n释名：y" << "..../BBB.";
+    QTest::newRow("no caution, no tint") << "甲\n注意事项" << "./....";
+    QTest::newRow("empty pane") << "" << "";
+}
+
+void TestDetailsStyle::sections()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(styleMap(text), expected);
+}
+
+void TestDetailsStyle::cautionLabelColour()
+{
+    // Dark red on a pale tint for the light look; the reverse on a dark, high-contrast base.
+    const auto light = details::CautionColoursFor(Qt::white);
+    QVERIFY(light.label.lightness() < 100 && light.background.lightness() > 220);
+    const auto dark = details::CautionColoursFor(Qt::black);
+    QVERIFY(dark.label.lightness() > 150 && dark.background.lightness() < 60);
+}
+
+void TestDetailsStyle::stepsAndBounds_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("to");
+
+    QTest::newRow("design up") << 14 << 1 << 16;
+    QTest::newRow("design down") << 14 << -1 << 13;
+    QTest::newRow("two up") << 14 << 2 << 18;
+    QTest::newRow("top holds") << 40 << 1 << 40;
+    QTest::newRow("bottom holds") << 10 << -1 << 10;
+    QTest::newRow("far past the top") << 14 << 50 << 40;
+    QTest::newRow("between rungs up") << 15 << 1 << 16;
+    QTest::newRow("between rungs down") << 15 << -1 << 14;
+    QTest::newRow("out of bounds first clamped") << 90 << -1 << 36;
+}
+
+void TestDetailsStyle::stepsAndBounds()
+{
+    QFETCH(int, from);
+    QFETCH(int, steps);
+    QFETCH(int, to);
+    QCOMPARE(reading::Stepped(from, steps), to);
+}
+
+void TestDetailsStyle::storedSize_data()
+{
+    QTest::addColumn<QByteArray>("file"); // the settings file as found; empty: none
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("missing") << QByteArray() << reading::kDesignPixels;
+    QTest::newRow("kept") << QByteArray("[reading]\npaneTextPixels=24\n") << 24;
+    QTest::newRow("below the bounds") << QByteArray("[reading]\npaneTextPixels=3\n") << reading::kDesignPixels;
+    QTest::newRow("above the bounds") << QByteArray("[reading]\npaneTextPixels=400\n") << reading::kDesignPixels;
+    QTest::newRow("not a number") << QByteArray("[reading]\npaneTextPixels=big\n") << reading::kDesignPixels;
+    QTest::newRow("garbage") << QByteArray("\x00\xff[[[=\n\x01\x02", 9) << reading::kDesignPixels;
+}
+
+void TestDetailsStyle::storedSize()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, size);
+    QTemporaryDir dir;
+    ScopedEnv config("XDG_CONFIG_HOME", dir.path().toUtf8());
+    const QString path = reading::SettingsPath();
+    QVERIFY(path.startsWith(dir.path() + QLatin1Char('/')));
+    if (!file.isNull()) {
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    QCOMPARE(reading::Load(), size);
+    reading::Save(20);
+    QCOMPARE(reading::Load(), 20);
+}
+
+QTEST_MAIN(TestDetailsStyle)
+#include "tst_detailsstyle.moc"
