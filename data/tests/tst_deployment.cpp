@@ -6,6 +6,8 @@
 #include "testsupport/TestFiles.h"
 
 #include <QTemporaryDir>
+#include "testsupport/Raised.h"
+
 #include <QtTest>
 
 #include <fcntl.h>
@@ -19,16 +21,6 @@
 #include <optional>
 
 namespace {
-
-QString raised(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Exception &e) {
-        return e.message();
-    }
-    return QString();
-}
 
 QString creation(const QString &path, int err)
 {
@@ -176,9 +168,9 @@ void TestDeployment::resourceLookupIgnoresCase()
 void TestDeployment::missingResource()
 {
     DataFile file;
-    QCOMPARE(raised([&] { file.Deploy(QStringLiteral("nothing"), QStringLiteral("mdb")); }),
+    QCOMPARE(Raised([&] { file.Deploy(QStringLiteral("nothing"), QStringLiteral("mdb")); }),
              QStringLiteral("Resource nothing not found"));
-    QCOMPARE(raised([&] { file.Deploy(QStringLiteral("_"), QStringLiteral("VCLSTYLE")); }),
+    QCOMPARE(Raised([&] { file.Deploy(QStringLiteral("_"), QStringLiteral("VCLSTYLE")); }),
              QStringLiteral("Resource _ not found"));
     QCOMPARE(file.failure(), QStringLiteral("Resource _ not found"));
     QVERIFY(!file.ready());
@@ -255,7 +247,7 @@ void TestDeployment::creationFailures()
     qputenv("TMPDIR", m_tmp->filePath(tmpdir).toUtf8());
     const QString path = DataFilePath();
     DataFile file;
-    const QString message = raised([&] { deploy(file); });
+    const QString message = Raised([&] { deploy(file); });
     QCOMPARE(message, creation(path, err));
     QCOMPARE(file.failure(), message);
     QCOMPARE(file.path(), path);
@@ -277,7 +269,7 @@ void TestDeployment::fileHeldByAnotherCopy()
     QCOMPARE(::flock(theirs, LOCK_EX | LOCK_NB), 0);
     {
         DataFile file;
-        QCOMPARE(raised([&] { deploy(file); }), creation(path, EBUSY));
+        QCOMPARE(Raised([&] { deploy(file); }), creation(path, EBUSY));
         QCOMPARE(FileBytes(path), QByteArray("theirs"));
         file.Release();
     }
@@ -298,7 +290,7 @@ void TestDeployment::writeStoppingShort()
     small.rlim_cur = 8192;
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
     DataFile file;
-    const QString message = raised([&] { deploy(file); });
+    const QString message = Raised([&] { deploy(file); });
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     QCOMPARE(message, QStringLiteral("Stream write error"));
@@ -542,7 +534,7 @@ void TestDeployment::goneDuringTheDeployment()
             QVERIFY(QFile::remove(folder + QLatin1Char('/') + name));
     };
     DataFile file;
-    const QString message = raised([&] { deploy(file); });
+    const QString message = Raised([&] { deploy(file); });
     QCOMPARE(met, times + (times == 1 ? 1 : 0)); // a second attempt passed the step, untouched
     if (times == 1) {
         // Tried once more from the start: a working file, nothing else beside it.
@@ -582,7 +574,7 @@ void TestDeployment::outOfDescriptors()
         QString message;
         {
             DataFile file;
-            message = raised([&] { deploy(file); });
+            message = Raised([&] { deploy(file); });
         }
         for (int fd : held)
             ::close(fd);

@@ -12,6 +12,8 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include "testsupport/Raised.h"
+
 #include <QtTest>
 
 #include <optional>
@@ -41,16 +43,6 @@ QString randomKeyword(QRandomGenerator &rng)
     if (rng.bounded(40) == 0)
         k = k.repeated(1 + rng.bounded(2000 / qMax(1, int(k.size()))));
     return k;
-}
-
-QString raised(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Exception &e) {
-        return e.message();
-    }
-    return QStringLiteral("(nothing raised)");
 }
 
 // A name and its stored size, read past the program.
@@ -277,14 +269,14 @@ void TestQuery::noConnectionWithoutADeployedFile()
     QVERIFY(QDir::setCurrent(cwd.path()));
     qputenv("TMPDIR", m_tmp.filePath(QStringLiteral("missing")).toUtf8());
     auto file = std::make_unique<DataFile>();
-    const QString cause = raised([&] { file->Deploy(QStringLiteral("_"), QStringLiteral("mdb")); });
+    const QString cause = Raised([&] { file->Deploy(QStringLiteral("_"), QStringLiteral("mdb")); });
     qputenv("TMPDIR", m_tmp.path().toUtf8());
     QVERIFY(cause.startsWith(QStringLiteral("Cannot create file ")));
     AdoConnection conn(std::move(file));
     AdoQuery q(&conn);
     for (const QString &statement : {listing::SearchStatement, listing::FullListStatement}) {
         q.SQL() = QStringList{statement};
-        QCOMPARE(raised([&] { q.Open(); }), cause);
+        QCOMPARE(Raised([&] { q.Open(); }), cause);
         QVERIFY(!q.Active());
         QVERIFY(!conn.connected());
     }
@@ -345,7 +337,7 @@ void TestQuery::refusedNames()
     q.SQL() = QStringList{listing::FullListStatement};
     q.Open();
     const StoredName before = storedName(m_path, 1);
-    QCOMPARE(raised([&] { q.SetFieldValue(1, name); }), message);
+    QCOMPARE(Raised([&] { q.SetFieldValue(1, name); }), message);
     // Refused before anything changed: no edit, the row and the file as they were.
     QCOMPARE(q.state(), AdoQuery::State::Browse);
     QCOMPARE(q.FieldAsString(1), before.name);
@@ -353,7 +345,7 @@ void TestQuery::refusedNames()
     QCOMPARE(storedName(m_path, 1).bytes, before.bytes);
     // A new row is refused the same way and never stored.
     q.Append();
-    QCOMPARE(raised([&] { q.SetFieldValue(1, name); }), message);
+    QCOMPARE(Raised([&] { q.SetFieldValue(1, name); }), message);
     q.Cancel();
     QCOMPARE(rowCount(m_path), q.RecordCount());
 }
@@ -382,16 +374,16 @@ void TestQuery::onlyTheNameChanges()
     AdoQuery q(&conn);
     q.SQL() = QStringList{listing::FullListStatement};
     q.Open();
-    QCOMPARE(raised([&] { q.SetFieldValue(0, 99999); }), QStringLiteral("Field '编号' cannot be modified"));
-    QCOMPARE(raised([&] { q.SetFieldValue(2, QStringLiteral("x")); }), QStringLiteral("Field '药性' cannot be modified"));
+    QCOMPARE(Raised([&] { q.SetFieldValue(0, 99999); }), QStringLiteral("Field '编号' cannot be modified"));
+    QCOMPARE(Raised([&] { q.SetFieldValue(2, QStringLiteral("x")); }), QStringLiteral("Field '药性' cannot be modified"));
     QCOMPARE(q.state(), AdoQuery::State::Browse);
     // A result without the key cannot be written back.
     q.Close();
     q.SQL() = QStringList{QStringLiteral("select 药名 from data")};
     q.Open();
-    QCOMPARE(raised([&] { q.SetFieldValue(0, QStringLiteral("x")); }),
+    QCOMPARE(Raised([&] { q.SetFieldValue(0, QStringLiteral("x")); }),
              QStringLiteral("Insufficient key column information for updating or refreshing"));
-    QCOMPARE(raised([&] { q.Delete(); }), QStringLiteral("Insufficient key column information for updating or refreshing"));
+    QCOMPARE(Raised([&] { q.Delete(); }), QStringLiteral("Insufficient key column information for updating or refreshing"));
     QCOMPARE(rowCount(m_path), q.RecordCount());
 }
 
@@ -541,7 +533,7 @@ void TestQuery::reopenReplacesOnlyTheRows()
     QCOMPARE(model.columnCount(), 1);
 
     // A failure leaves the query closed and the list empty.
-    QCOMPARE(raised([&] { reopen(QStringLiteral("select * from nosuchtable"), {}); }).left(14),
+    QCOMPARE(Raised([&] { reopen(QStringLiteral("select * from nosuchtable"), {}); }).left(14),
              QStringLiteral("no such table:"));
     QVERIFY(!q.Active());
     QCOMPARE(model.rowCount(), 0);

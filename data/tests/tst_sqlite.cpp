@@ -1,6 +1,7 @@
 // The SQLite wrapper on its own: open modes, binding and reading, stepping, and its errors.
 #include "data/Exception.h"
 #include "data/Sqlite.h"
+#include "testsupport/Raised.h"
 
 #include <QtTest>
 
@@ -9,17 +10,6 @@
 #include <functional>
 
 namespace {
-
-// The text of the Exception that f throws; empty when it throws none.
-QString raised(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const Exception &e) {
-        return e.message();
-    }
-    return QString();
-}
 
 } // namespace
 
@@ -82,7 +72,7 @@ void TestSqlite::openModes()
     const QByteArray path = QFile::encodeName(m_tmp->filePath(file));
     sqlite::Database db;
     int rows = 0;
-    const QString got = raised([&] {
+    const QString got = Raised([&] {
         db = sqlite::Database(path, sqlite::OpenMode(mode));
         sqlite::Statement q(db, "select v from t");
         while (q.step())
@@ -93,7 +83,7 @@ void TestSqlite::openModes()
     // Made only where asked; the link's target is never written through the link.
     QCOMPARE(QFile::exists(m_tmp->filePath(QStringLiteral("none"))), file == QStringLiteral("none") && mode == int(sqlite::OpenMode::Create));
     if (db.isOpen()) {
-        const QString write = raised([&] { db.exec("create table w (x)"); });
+        const QString write = Raised([&] { db.exec("create table w (x)"); });
         QVERIFY2(writable ? write.isEmpty() : !write.isEmpty(), qPrintable(write));
     }
 }
@@ -189,7 +179,7 @@ void TestSqlite::errors()
     QFETCH(QString, what);
     QFETCH(QString, error);
     sqlite::Database db(native("db"), sqlite::OpenMode::ReadWrite);
-    const QString got = raised([&] {
+    const QString got = Raised([&] {
         if (what == QStringLiteral("syntax")) {
             sqlite::Statement q(db, "selec 1");
         } else if (what == QStringLiteral("blank")) {
