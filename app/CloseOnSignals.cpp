@@ -12,6 +12,7 @@
 #include <csignal>
 #include <iterator>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -39,10 +40,35 @@ void onSignal(int signo)
     errno = savedErrno;
 }
 
+sigset_t closeSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signo : kSignals)
+        sigaddset(&set, signo);
+    return set;
+}
+
+// Signals held until now arrive here, on this thread, once the handler is in place.
+struct LetThrough {
+    ~LetThrough()
+    {
+        const sigset_t set = closeSignals();
+        ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    }
+};
+
 } // namespace
+
+void HoldCloseSignals()
+{
+    const sigset_t set = closeSignals();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
 
 CloseOnSignals::CloseOnSignals(QObject *parent) : QObject(parent)
 {
+    const LetThrough letThrough;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0)
         return;
     g_closing = 0;

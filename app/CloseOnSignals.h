@@ -12,6 +12,12 @@ class QSocketNotifier;
 // window as soon as the message loop runs. A second signal while closing ends the process at
 // once, the data file deleted first. A signal the program was started to ignore (nohup) stays
 // ignored. One instance at a time; the previous handlers come back with its end.
+//
+// The handler must run on the main thread, never beside a release there: call
+// HoldCloseSignals() before any thread starts (threads inherit the mask); the constructor lets
+// them through again on the thread that builds it.
+void HoldCloseSignals();
+
 class CloseOnSignals : public QObject {
     Q_OBJECT
 public:

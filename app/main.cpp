@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/CloseOnSignals.h"
 #include "app/QtRuntimeFolder.h"
 #include "app/SessionBus.h"
 #include "app/StartUp.h"
@@ -6,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    HoldCloseSignals(); // before Qt starts a thread
     scaling::PrepareHighDpiScaling();
     AvoidSessionBusAutolaunch();
     QtRuntimeFolder qtRuntime; // outlives the application object

@@ -272,7 +272,9 @@ int DataFile::openFolder()
         m_native = fileIn(runtime + '/' + kRuntimeFolder);
         if (const int dir = openPrivateFolder(base, kRuntimeFolder, &m_madeFolder); dir >= 0)
             return dir;
-        if (errno == EMFILE || errno == ENFILE)
+        // Out of descriptors, or the folder removed by a closing copy between its creation and
+        // its opening: reported (and tried again from the start), not taken for a foreign folder.
+        if (errno == EMFILE || errno == ENFILE || errno == ENOENT)
             creationError(errno);
         closeFd(m_parent);
         m_folderName.clear();
@@ -430,8 +432,10 @@ void DataFile::Deploy(const QString &name, const QString &type)
             writeAndPlace(data, size);
             break;
         } catch (const Exception &) {
-            if (m_fd >= 0)
-                throw; // in place: what was written stays, locked, until the release
+            if (m_fd >= 0) {
+                publish(); // in place: what was written stays, locked, until the release
+                throw;
+            }
             const bool again = attempt == 0 && (m_retry || m_lastError == ENOENT);
             abandonFolder();
             if (!again)

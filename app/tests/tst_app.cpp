@@ -165,6 +165,10 @@ void TestApp::signalClosesAsTheCloseButtonDoes()
     if (!second) {
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 0);
+    } else if (second != signo) {
+        // Two different signals are never merged: the second one's own exit ran. (The same
+        // signal twice may arrive as one.)
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
     }
     QCOMPARE(dataFiles(), QStringList());
     if (startupBox)

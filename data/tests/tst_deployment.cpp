@@ -87,6 +87,8 @@ private slots:
     void hotJournalDoesNotReachTheFreshCopy();
     void plantedLinkAsFolder();
     void releaseLeavesAnotherCopysFile();
+    void releaseFromASignalHandler_data();
+    void releaseFromASignalHandler();
     void runtimeDirectory_data();
     void runtimeDirectory();
     void fixedNameHeldByAnotherUser_data();
@@ -392,6 +394,42 @@ void TestDeployment::releaseLeavesAnotherCopysFile()
     QVERIFY(!second.intact());
     second.Release();
     QCOMPARE(FileBytes(path), QByteArray("other"));
+}
+
+void TestDeployment::releaseFromASignalHandler_data()
+{
+    QTest::addColumn<bool>("shortWrite"); // the deployment stopped after the file was in place
+    QTest::newRow("deployed") << false;
+    QTest::newRow("write stopped short") << true;
+}
+
+void TestDeployment::releaseFromASignalHandler()
+{
+    // What a second signal does during the close: the file, its journal and the folder go,
+    // with nothing left for the ordinary release to do.
+    QFETCH(bool, shortWrite);
+    const QString path = DataFilePath();
+    DataFile file;
+    if (shortWrite) {
+        struct rlimit saved {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = saved;
+        small.rlim_cur = 8192;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const QString message = Raised([&] { deploy(file); });
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        QVERIFY(!message.isEmpty());
+    } else {
+        deploy(file);
+    }
+    QVERIFY(QFile::exists(path));
+    writeFile(path + QStringLiteral("-journal"), "journal");
+    DataFile::ReleaseFromSignalHandler();
+    QCOMPARE(entries(m_tmp->path()), QStringList());
+    file.Release();
+    QCOMPARE(entries(m_tmp->path()), QStringList());
 }
 
 void TestDeployment::runtimeDirectory_data()

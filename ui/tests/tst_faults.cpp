@@ -42,7 +42,8 @@ constexpr char kSearchChild[] = "--search-zzzz-child";
 // real modal box whose text goes to stdout as it opens.
 int searchChild(int argc, char **argv)
 {
-    QtRuntimeFolder qtRuntime; // as the program's main
+    HoldCloseSignals(); // as the program's main
+    QtRuntimeFolder qtRuntime;
     Application app(argc, argv);
     dialogs::hooks().show = [](const dialogs::Box &b) {
         std::fprintf(stdout, "%s\n", b.text.toUtf8().constData());
