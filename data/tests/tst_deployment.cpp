@@ -32,6 +32,24 @@ void deploy(DataFile &file)
     file.Deploy(QStringLiteral("_"), QStringLiteral("mdb"));
 }
 
+// Deploys with the file size limited to 8 KiB, so the write stops short once the file is in
+// place; the limit is put back. Returns the deployment's error.
+QString deployCutShort(DataFile &file)
+{
+    struct rlimit saved {};
+    if (::getrlimit(RLIMIT_FSIZE, &saved) != 0)
+        return QStringLiteral("getrlimit failed");
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 8192;
+    QString message = QStringLiteral("setrlimit failed");
+    if (::setrlimit(RLIMIT_FSIZE, &small) == 0)
+        message = Raised([&] { deploy(file); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    return message;
+}
+
 QStringList entries(const QString &dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
@@ -285,16 +303,8 @@ void TestDeployment::fileHeldByAnotherCopy()
 void TestDeployment::writeStoppingShort()
 {
     const QString path = DataFilePath();
-    struct rlimit saved {};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 8192;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
     DataFile file;
-    const QString message = Raised([&] { deploy(file); });
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    const QString message = deployCutShort(file);
     QCOMPARE(message, QStringLiteral("Stream write error"));
     QVERIFY(!file.ready());
     QCOMPARE(QFileInfo(path).size(), 8192); // what was written stays until release
@@ -411,16 +421,7 @@ void TestDeployment::releaseFromASignalHandler()
     const QString path = DataFilePath();
     DataFile file;
     if (shortWrite) {
-        struct rlimit saved {};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-        auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit small = saved;
-        small.rlim_cur = 8192;
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        const QString message = Raised([&] { deploy(file); });
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
-        QVERIFY(!message.isEmpty());
+        QVERIFY(!deployCutShort(file).isEmpty());
     } else {
         deploy(file);
     }
